@@ -10,8 +10,8 @@
 //   }
 //
 // Each method's type encoding comes from its C++ signature. Instance methods
-// are member functions; class methods are static functions whose first
-// parameter is the receiving Class. Every class gets a `dealloc` that destroys
+// are member functions; class methods are static functions, whose first
+// parameter, when it is a Class, receives the class the message was sent to. Every class gets a `dealloc` that destroys
 // the C++ object as its own type, and, when default-constructible, an `alloc`
 // class method so the class can be created by name.
 
@@ -50,11 +50,22 @@ struct MethodImp<Fn> {
   static constexpr auto types = MethodTypes<R, A...>::value;
 };
 
-template <class R, class... A, R (*Fn)(Class, A...)>
-struct MethodImp<Fn> {
+template <auto Fn, class R, class... A>
+struct StaticImp {
+  static R call(id, SEL, A... args) { return Fn(std::forward<A>(args)...); }
+  static constexpr auto types = MethodTypes<R, A...>::value;
+};
+
+// A class method whose first parameter is a Class receives the class the
+// message was sent to.
+template <auto Fn, class R, class... A>
+struct StaticImp<Fn, R, Class, A...> {
   static R call(id self, SEL, A... args) { return Fn(reinterpret_cast<Class>(self), std::forward<A>(args)...); }
   static constexpr auto types = MethodTypes<R, A...>::value;
 };
+
+template <class R, class... A, R (*Fn)(A...)>
+struct MethodImp<Fn> : StaticImp<Fn, R, A...> {};
 
 template <class T, class Super>
 class ClassBuilder {

@@ -1,0 +1,38 @@
+#pragma once
+// Immutable bytes.
+//
+// dataWithContentsOfURL: reads a whole http, https or file URL, blocking the
+// calling thread with no time limit of its own. Redirects are followed, to
+// http and https only; TLS is verified; the body counts only when the final
+// status is a success (2xx). Any failure (connection, status, a body shorter
+// than announced, another scheme, a missing file) gives none. File URLs and
+// paths name device paths.
+//
+// writeToFile:atomically:YES writes a temporary file in the destination's
+// folder, flushes it, then renames it over the destination: a partial file
+// never stands at the path, and on failure the destination is unchanged.
+
+#include "platform/objc/Object.h"
+
+#include <cstdint>
+#include <vector>
+
+class NSString;
+class NSURL;
+
+class NSData : public NSObject {
+  OBJC_CLASS(NSData);
+
+  NSData() = default;
+  explicit NSData(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  static objc::Strong<NSData> dataWithContentsOfURL(NSURL* url);
+  static objc::Strong<NSData> dataWithContentsOfFile(NSString* path);
+
+  [[nodiscard]] unsigned long length() const { return bytes_.size(); }
+  [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  bool writeToFileAtomically(NSString* path, bool atomically) const;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};

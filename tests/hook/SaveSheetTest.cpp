@@ -1,0 +1,166 @@
+// The clip viewer's long press: the recognizer that viewDidLoad attaches, the
+// sheet that a press brings up, and "Cancel".
+#include "tests/hook/HostFixture.h"
+
+#include "platform/device/Conditions.h"
+#include "platform/uikit/UIAlertAction.h"
+#include "platform/uikit/UIAlertController.h"
+#include "platform/uikit/UILongPressGestureRecognizer.h"
+
+using namespace foundation::literals;
+
+namespace hooktest {
+namespace {
+
+class SaveSheet : public HostFixture {
+ protected:
+  objc::Strong<RCGIFViewController> openViewer() {
+    if (!app_) app_ = &launch();
+    auto viewer = app_->openClip(nullptr);
+    RunLoop::main().fastForwardBy(1.0);
+    return viewer;
+  }
+  static UILongPressGestureRecognizer* recognizerOf(RCGIFViewController* viewer) {
+    const auto& all = viewer->view()->gestureRecognizers();
+    return all.size() == 1 ? objc::as<UILongPressGestureRecognizer>(all.front()->self()) : nullptr;
+  }
+  static void press(RCGIFViewController* viewer, double seconds) {
+    viewer->view()->touchDown({10, 10});
+    RunLoop::main().fastForwardBy(seconds);
+    viewer->view()->touchUp();
+    RunLoop::main().fastForwardBy(1.0);
+  }
+  static objc::Strong<UIAlertController> sheetOf(RCGIFViewController* viewer) {
+    auto presented = viewer->presentedViewController();
+    return objc::retain(presented ? objc::as<UIAlertController>(presented->self()) : nullptr);
+  }
+
+  host::HostApplication* app_ = nullptr;
+};
+
+TEST_F(SaveSheet, EnabledViewersGetTheRecognizerBeforeTheHostsOwnSetUp) {
+  setPreference("enable", true);
+  auto viewer = openViewer();
+  auto* recognizer = recognizerOf(viewer.get());
+  ASSERT_TRUE(recognizer);
+  EXPECT_DOUBLE_EQ(recognizer->minimumPressDuration(), 0.7);
+  EXPECT_TRUE(recognizer->isEnabled());
+  EXPECT_EQ(viewer->ownLoads(), 1);
+  EXPECT_EQ(viewer->recognizersAtOwnLoad(), 1u);
+}
+
+struct DisabledCase {
+  const char* name;
+  std::function<void(HostFixture&)> prepare;
+};
+
+class SaveSheetDisabled : public SaveSheet, public ::testing::WithParamInterface<DisabledCase> {};
+
+TEST_P(SaveSheetDisabled, NoRecognizerAndTheHostsOwnSetUpStillRuns) {
+  GetParam().prepare(*this);
+  auto viewer = openViewer();
+  EXPECT_TRUE(viewer->view()->gestureRecognizers().empty());
+  EXPECT_EQ(viewer->ownLoads(), 1);
+  EXPECT_TRUE(logLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, SaveSheetDisabled,
+    ::testing::Values(DisabledCase{"EnableFalse", [](HostFixture& f) { f.setPreference("enable", false); }},
+                      DisabledCase{"EnableAbsent", [](HostFixture& f) { f.setPreference("hide", true); }},
+                      DisabledCase{"NoFile", [](HostFixture& f) { f.removePreferencesFile(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveSheet, EachViewerGetsItsOwnRecognizerFromAFreshRead) {
+  setPreference("enable", true);
+  auto first = openViewer();
+  setPreference("enable", false);
+  auto second = openViewer();
+  setPreference("enable", true);
+  auto third = openViewer();
+  EXPECT_TRUE(recognizerOf(first.get()));
+  EXPECT_FALSE(recognizerOf(second.get()));
+  ASSERT_TRUE(recognizerOf(third.get()));
+  EXPECT_NE(recognizerOf(first.get()), recognizerOf(third.get()));
+}
+
+TEST_F(SaveSheet, AShortPressCallsNothing) {
+  setPreference("enable", true);
+  auto viewer = openViewer();
+  press(viewer.get(), 0.69);
+  EXPECT_FALSE(viewer->presentedViewController());
+  EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
+}
+
+TEST_F(SaveSheet, ALongPressDisablesTheRecognizerAndPresentsTheSheet) {
+  setPreference("enable", true);
+  auto viewer = openViewer();
+  press(viewer.get(), 0.7);
+
+  EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
+  auto sheet = sheetOf(viewer.get());
+  ASSERT_TRUE(sheet);
+  EXPECT_FALSE(sheet->title());
+  EXPECT_FALSE(sheet->message());
+  EXPECT_EQ(sheet->preferredStyle(), UIAlertControllerStyleActionSheet);
+  ASSERT_EQ(sheet->actions().size(), 2u);
+  EXPECT_EQ(sheet->actions()[0]->title()->utf8(), "Cancel");
+  EXPECT_EQ(sheet->actions()[0]->style(), UIAlertActionStyleCancel);
+  EXPECT_EQ(sheet->actions()[1]->title()->utf8(), "Save GIF");
+  EXPECT_EQ(sheet->actions()[1]->style(), UIAlertActionStyleDefault);
+  // Disabling ends the press, and the recognizer calls once more for it: the
+  // second sheet is refused, so one sheet stays on screen.
+  auto lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("which is already presenting"), std::string::npos) << lines[0];
+}
+
+TEST_F(SaveSheet, CancelEnablesTheRecognizerAndDismissesTheViewer) {
+  setPreference("enable", true);
+  auto viewer = openViewer();
+  press(viewer.get(), 0.7);
+  auto sheet = sheetOf(viewer.get());
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(sheet->pickAction("Cancel"));
+  EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
+  RunLoop::main().fastForwardBy(1.0);
+  EXPECT_FALSE(viewer->presentedViewController());
+  EXPECT_FALSE(app_->rootViewController()->presentedViewController());
+  // The recognizer works again.
+  press(viewer.get(), 0.7);
+  EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
+}
+
+TEST_F(SaveSheet, TheSheetOwnsTheRecognizerButNotTheViewer) {
+  setPreference("enable", true);
+  auto viewer = openViewer();
+  press(viewer.get(), 0.7);
+  auto sheet = sheetOf(viewer.get());
+  ASSERT_TRUE(sheet);
+  objc::Weak<UILongPressGestureRecognizer> recognizer(recognizerOf(viewer.get()));
+  objc::Weak<RCGIFViewController> weakViewer(viewer);
+
+  viewer->view()->removeGestureRecognizer(recognizer.lock().get());
+  EXPECT_TRUE(recognizer.lock());  // the actions' closures hold it
+  app_->rootViewController()->dismissViewControllerAnimated(false, nullptr);
+  RunLoop::main().fastForwardBy(1.0);
+  viewer = nullptr;
+  EXPECT_FALSE(weakViewer.lock());  // nothing of the sheet kept it
+  sheet = nullptr;
+  EXPECT_FALSE(recognizer.lock());
+}
+
+TEST_F(SaveSheet, WithoutTheAlertClassesAPressOffersNothingAndLeavesTheRecognizerEnabled) {
+  device::Conditions old;
+  old.systemVersion = "7.1";
+  std::string error;
+  ASSERT_TRUE(device::saveConditions(old, error)) << error;
+  setPreference("enable", true);
+  auto viewer = openViewer();
+  press(viewer.get(), 0.7);
+  EXPECT_FALSE(viewer->presentedViewController());
+  EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
+}
+
+}  // namespace
+}  // namespace hooktest

@@ -1,0 +1,253 @@
+// Saves end to end: the hook library in the host, a real HTTP server on
+// loopback, the download on a worker thread, the write into the host's
+// Documents folder, the import into the album on the photo library's thread.
+#include "tests/hook/HostFixture.h"
+
+#include "platform/assetslibrary/Album.h"
+#include "platform/assetslibrary/ImportThreads.h"
+#include "platform/device/DeviceRoot.h"
+#include "platform/device/Process.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIAlertController.h"
+#include "platform/uikit/UILongPressGestureRecognizer.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace hooktest {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+const std::string& sampleClip() {
+  static const std::string bytes = readFile(KLIPO_SAMPLE_CLIP);
+  return bytes;
+}
+
+// The sample clip with a padding box after it: another real video.
+std::string paddedClip(std::size_t padding) {
+  std::string box(8 + padding, 'x');
+  std::uint32_t size = static_cast<std::uint32_t>(box.size());
+  box[0] = static_cast<char>(size >> 24);
+  box[1] = static_cast<char>(size >> 16);
+  box[2] = static_cast<char>(size >> 8);
+  box[3] = static_cast<char>(size);
+  box.replace(4, 4, "free");
+  return sampleClip() + box;
+}
+
+class Save : public HostFixture {
+ protected:
+  Save() { setPreference("enable", true); }
+
+  // Opens a clip viewer on `url`, long-presses it and picks "Save GIF".
+  objc::Strong<RCGIFViewController> startSave(const std::string& url) {
+    if (!app_) app_ = &launch();
+    auto viewer = app_->openClip(url.empty() ? nullptr : NSURL::URLWithString(NSString::from(url).get()).get());
+    RunLoop::main().fastForwardBy(1.0);
+    viewer->view()->touchDown({10, 10});
+    RunLoop::main().fastForwardBy(0.7);
+    viewer->view()->touchUp();
+    RunLoop::main().fastForwardBy(1.0);
+    auto presented = viewer->presentedViewController();
+    auto* sheet = presented ? objc::as<UIAlertController>(presented->self()) : nullptr;
+    EXPECT_TRUE(sheet && sheet->pickAction("Save GIF"));
+    return viewer;
+  }
+
+  // Runs the main loop until the overlay shows an outcome.
+  bool waitForOutcome(std::size_t outcomes = 1) {
+    return RunLoop::main().runUntil(
+        [&] {
+          std::size_t seen = 0;
+          for (const auto& t : events_.texts("overlay")) seen += (t == "DONE!" || t == "ERROR. Try Again.");
+          return seen >= outcomes;
+        },
+        30s);
+  }
+
+  // Lets a save that ends early (no data) finish: its download task has run
+  // and nothing it queued is left.
+  void settle() {
+    ASSERT_TRUE(dispatch::waitForGlobalQueueIdle(30s));
+    RunLoop::main().runUntilIdle();
+  }
+
+  std::filesystem::path temporaryClip() const {
+    return device::resolve(device::process().dataContainer + "/Documents/tempVideo.mp4");
+  }
+  std::vector<std::string> saveLogLines() const {
+    std::vector<std::string> lines;
+    for (auto& line : logLines()) {
+      if (line.find("which is already presenting") == std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  }
+  static UILongPressGestureRecognizer* recognizerOf(RCGIFViewController* viewer) {
+    return objc::as<UILongPressGestureRecognizer>(viewer->view()->gestureRecognizers().front()->self());
+  }
+
+  testsupport::LoopbackHttpServer server_;
+  host::HostApplication* app_ = nullptr;
+};
+
+TEST_F(Save, SavesTheClipIntoTheAlbum) {
+  server_.serveBytes("/clip.mp4", sampleClip());
+  auto viewer = startSave(server_.url("/clip.mp4"));
+  ASSERT_TRUE(waitForOutcome());
+  RunLoop::main().fastForwardBy(1.0);
+
+  EXPECT_EQ(events_.texts("overlay"), (std::vector<std::string>{"Downloading", "Saving", "Importing", "DONE!"}));
+  EXPECT_EQ(events_.texts("overlay-hidden").size(), 1u);
+  EXPECT_EQ(saveLogLines(), (std::vector<std::string>{"Downloading Started", "File Saved !"}));
+  auto album = assetslibrary::albumAssets();
+  ASSERT_EQ(album, std::vector<std::string>{"/var/mobile/Media/DCIM/100APPLE/IMG_0001.MP4"});
+  EXPECT_EQ(events_.texts("asset"), album);
+  EXPECT_EQ(readFile(device::resolve(album[0])), sampleClip());
+  EXPECT_EQ(readFile(temporaryClip()), sampleClip());  // stays after the import
+  EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
+  EXPECT_FALSE(app_->rootViewController()->presentedViewController());  // the viewer was dismissed
+  EXPECT_EQ(server_.requestCount("/clip.mp4"), 1u);
+}
+
+TEST_F(Save, TheDownloadRunsWithTheRecognizerDisabledAndTheViewerDismissed) {
+  server_.stallThenClose("/slow.mp4");
+  auto viewer = startSave(server_.url("/slow.mp4"));
+  ASSERT_TRUE(server_.waitForRequests("/slow.mp4", 1));
+  RunLoop::main().fastForwardBy(1.0);
+  EXPECT_EQ(events_.texts("overlay"), std::vector<std::string>{"Downloading"});
+  EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
+  EXPECT_FALSE(app_->rootViewController()->presentedViewController());
+  EXPECT_EQ(events_.texts("dismiss").size(), 2u);  // the sheet, then the viewer
+  server_.closeStalled();
+  settle();
+  EXPECT_EQ(events_.texts("overlay"), std::vector<std::string>{"Downloading"});
+}
+
+// A read that brings no data ends the save silently: "Downloading" stays,
+// nothing is written, the recognizer stays disabled.
+struct FailedDownload {
+  const char* name;
+  std::function<std::string(testsupport::LoopbackHttpServer&)> prepare;  // the clip's URL
+};
+
+class SaveFailedDownload : public Save, public ::testing::WithParamInterface<FailedDownload> {};
+
+TEST_P(SaveFailedDownload, LeavesDownloadingAndWritesNothing) {
+  auto viewer = startSave(GetParam().prepare(server_));
+  settle();
+  RunLoop::main().fastForwardBy(1.0);
+  settle();
+  EXPECT_EQ(events_.texts("overlay"), std::vector<std::string>{"Downloading"});
+  EXPECT_TRUE(events_.texts("overlay-hidden").empty());
+  EXPECT_EQ(saveLogLines(), std::vector<std::string>{"Downloading Started"});
+  EXPECT_FALSE(std::filesystem::exists(temporaryClip()));
+  EXPECT_TRUE(assetslibrary::albumAssets().empty());
+  EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
+}
+
+std::string closedPortURL() {
+  // A port that was just free: nothing listens there.
+  testsupport::LoopbackHttpServer gone;
+  return gone.url("/clip.mp4");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SaveFailedDownload,
+    ::testing::Values(
+        FailedDownload{"NotFound", [](auto& s) { return s.url("/missing.mp4"); }},
+        FailedDownload{"ServerError",
+                       [](auto& s) {
+                         s.serveStatus("/clip.mp4", 500);
+                         return s.url("/clip.mp4");
+                       }},
+        FailedDownload{"ConnectionRefused", [](auto&) { return closedPortURL(); }},
+        FailedDownload{"TruncatedBody",
+                       [](auto& s) {
+                         s.truncate("/clip.mp4", sampleClip().size(), sampleClip().substr(0, 100));
+                         return s.url("/clip.mp4");
+                       }},
+        FailedDownload{"RedirectToAFile",
+                       [](auto& s) {
+                         s.redirect("/clip.mp4", "file:///etc/passwd");
+                         return s.url("/clip.mp4");
+                       }},
+        FailedDownload{"RedirectLoop",
+                       [](auto& s) {
+                         s.redirect("/clip.mp4", s.url("/clip.mp4"));
+                         return s.url("/clip.mp4");
+                       }},
+        FailedDownload{"NoClipURL", [](auto&) { return std::string(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Save, ContentThatIsNotAVideoEndsInAnErrorWithTheOverlayShown) {
+  server_.serveBytes("/clip.mp4", "<html>not a clip</html>");
+  auto viewer = startSave(server_.url("/clip.mp4"));
+  ASSERT_TRUE(waitForOutcome());
+  RunLoop::main().fastForwardBy(1.0);
+  EXPECT_EQ(events_.texts("overlay"),
+            (std::vector<std::string>{"Downloading", "Saving", "Importing", "ERROR. Try Again."}));
+  EXPECT_TRUE(events_.texts("overlay-hidden").empty());
+  EXPECT_TRUE(assetslibrary::albumAssets().empty());
+  EXPECT_EQ(readFile(temporaryClip()), "<html>not a clip</html>");
+  EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
+}
+
+TEST_F(Save, AnEmptyBodyIsDataAndIsWrittenAndImported) {
+  server_.serveBytes("/clip.mp4", "");
+  startSave(server_.url("/clip.mp4"));
+  ASSERT_TRUE(waitForOutcome());
+  EXPECT_EQ(events_.texts("overlay").back(), "ERROR. Try Again.");
+  ASSERT_TRUE(std::filesystem::exists(temporaryClip()));
+  EXPECT_EQ(std::filesystem::file_size(temporaryClip()), 0u);
+}
+
+TEST_F(Save, AFailedWriteStillImportsWhatThePathHolds) {
+  server_.serveBytes("/clip.mp4", sampleClip());
+  app_ = &launch();
+  std::filesystem::remove_all(temporaryClip().parent_path());  // no Documents folder: the write fails
+  startSave(server_.url("/clip.mp4"));
+  ASSERT_TRUE(waitForOutcome());
+  EXPECT_EQ(events_.texts("overlay"),
+            (std::vector<std::string>{"Downloading", "Saving", "Importing", "ERROR. Try Again."}));
+  EXPECT_EQ(saveLogLines(), (std::vector<std::string>{"Downloading Started", "File Saved !"}));
+}
+
+TEST_F(Save, OverlappingSavesEachImportTheirOwnClip) {
+  const std::string first = sampleClip();
+  const std::string second = paddedClip(4096);
+  server_.serveBytes("/first.mp4", first);
+  server_.serveBytes("/second.mp4", second);
+  startSave(server_.url("/first.mp4"));
+  startSave(server_.url("/second.mp4"));
+  ASSERT_TRUE(waitForOutcome(2));
+  auto album = assetslibrary::albumAssets();
+  ASSERT_EQ(album.size(), 2u);
+  std::multiset<std::string> imported{readFile(device::resolve(album[0])), readFile(device::resolve(album[1]))};
+  EXPECT_EQ(imported, (std::multiset<std::string>{first, second}));
+}
+
+TEST_F(Save, TheNextSaveReplacesTheTemporaryClip) {
+  server_.serveBytes("/first.mp4", sampleClip());
+  server_.serveBytes("/second.mp4", paddedClip(100));
+  startSave(server_.url("/first.mp4"));
+  ASSERT_TRUE(waitForOutcome(1));
+  startSave(server_.url("/second.mp4"));
+  ASSERT_TRUE(waitForOutcome(2));
+  EXPECT_EQ(readFile(temporaryClip()), paddedClip(100));
+  EXPECT_EQ(assetslibrary::albumAssets().size(), 2u);
+}
+
+}  // namespace
+}  // namespace hooktest

@@ -1,0 +1,98 @@
+#include "platform/hud/ProgressHUD.h"
+
+#include "platform/device/Clock.h"
+#include "platform/device/Events.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/objc/Send.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace objc::literals;
+using namespace foundation::literals;
+
+namespace {
+
+class ProgressHUDTest : public ::testing::Test {
+ protected:
+  ProgressHUDTest() : view_(objc::make<UIView>(CGRectMake(0, 20, 375, 647))) {
+    view_->addSubview(objc::make<UIView>().get());
+  }
+
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const auto& e : events_.events()) out.push_back(e.kind + ": " + e.text);
+    return out;
+  }
+
+  device::ManualClock clock_;
+  device::EventRecorder events_;
+  objc::Strong<UIView> view_;
+};
+
+TEST_F(ProgressHUDTest, ShowsANewOverlayOnTopOfTheViewCoveringIt) {
+  auto overlay = objc::send<objc::Strong<ProgressHUD>(UIView*, bool)>(
+      ProgressHUD::objcClass(), "showHUDAddedTo:animated:"_sel, view_.get(), true);
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(view_->subviews().back(), overlay);
+  EXPECT_EQ(overlay->frame(), CGRectMake(0, 0, 375, 647));
+  EXPECT_EQ(overlay->alpha(), 1.0);
+  EXPECT_NE(ProgressHUD::showHUDAddedTo(view_.get(), false), overlay);
+  EXPECT_FALSE(ProgressHUD::showHUDAddedTo(nullptr, true));
+}
+
+TEST_F(ProgressHUDTest, EverySetTextIsShown) {
+  auto overlay = ProgressHUD::showHUDAddedTo(view_.get(), true);
+  objc::send<void(NSString*)>(overlay, "setLabelText:"_sel, "Downloading"_ns.get());
+  overlay->setLabelText("Downloading"_ns.get());
+  overlay->setLabelText(nullptr);
+  EXPECT_FALSE(overlay->labelText());
+  EXPECT_EQ(lines(), (std::vector<std::string>{"overlay: Downloading", "overlay: Downloading", "overlay: "}));
+}
+
+TEST_F(ProgressHUDTest, AnimatedHidingFadesOutThenRemovesTheOverlay) {
+  auto overlay = ProgressHUD::showHUDAddedTo(view_.get(), true);
+  overlay->setLabelText("DONE!"_ns.get());
+  objc::send<void(bool)>(overlay, "hide:"_sel, true);
+  overlay->hide(true);
+
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  EXPECT_GT(overlay->alpha(), 0.0);
+  EXPECT_LT(overlay->alpha(), 1.0);
+  EXPECT_EQ(overlay->superview(), view_);
+
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  EXPECT_EQ(overlay->alpha(), 0.0);
+  EXPECT_FALSE(overlay->superview());
+  EXPECT_EQ(view_->subviews().size(), 1u);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"overlay: DONE!", "overlay-hidden: DONE!"}));
+}
+
+TEST_F(ProgressHUDTest, UnanimatedHidingRemovesAtOnceAndEndsAFade) {
+  auto overlay = ProgressHUD::showHUDAddedTo(view_.get(), true);
+  overlay->setLabelText("Saving"_ns.get());
+  overlay->hide(true);
+  overlay->hide(false);
+  EXPECT_FALSE(overlay->superview());
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
+  EXPECT_EQ(events_.texts("overlay-hidden"), std::vector<std::string>{"Saving"});
+}
+
+TEST_F(ProgressHUDTest, TheFadeKeepsTheOverlayAliveWhenNothingElseDoes) {
+  objc::Weak<ProgressHUD> weak;
+  {
+    auto overlay = ProgressHUD::showHUDAddedTo(view_.get(), true);
+    weak = overlay;
+    overlay->hide(true);
+  }
+  view_ = nullptr;
+  ASSERT_TRUE(weak.lock());
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
+  EXPECT_FALSE(weak.lock());
+  EXPECT_EQ(events_.texts("overlay-hidden"), std::vector<std::string>{""});
+}
+
+}  // namespace

@@ -31,7 +31,7 @@ void emit(std::string kind, std::string text);
 class Subscription {
  public:
   Subscription() = default;
-  explicit Subscription(int id) : id_(id) {}
+  explicit Subscription(int number) : id_(number) {}
   Subscription(Subscription&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
   Subscription& operator=(Subscription&& other) noexcept;
   ~Subscription();

@@ -1,0 +1,36 @@
+#pragma once
+// The photo library: imports videos into the saved-photos album.
+//
+//   auto library = objc::make<ALAssetsLibrary>();
+//   library->writeVideoAtPathToSavedPhotosAlbum(url, [](NSURL* asset, NSError* error) { ... });
+//   library = nullptr;  // the import goes on without the library object
+//
+// writeVideoAtPathToSavedPhotosAlbum:completionBlock: opens the file behind
+// the URL (a path, or a file: URL, naming a device path) before it returns,
+// so the import copies the file as it stood at the call even if the name is
+// replaced right afterwards. The rest runs on a thread of its own (never the
+// main thread): the file must be a QuickTime or MPEG-4 video (VideoProbe.h);
+// it is copied into the album (Album.h), an "asset" event names the new
+// file's device path, and the completion is called once, on that thread, with
+// the asset's URL
+//   assets-library://asset/asset.MP4?id=<UUID>&ext=MP4
+// and no error. On failure the completion gets no URL and an NSError of
+// ALAssetsLibraryErrorDomain (ImportError.h), and the album is unchanged.
+// The completion is held until it has been called, then let go on that thread.
+
+#include "platform/assetslibrary/ImportError.h"
+#include "platform/objc/Block.h"
+#include "platform/objc/Object.h"
+
+class NSError;
+class NSURL;
+
+class ALAssetsLibrary : public NSObject {
+  OBJC_CLASS(ALAssetsLibrary);
+
+  using Completion = objc::Block<void(NSURL* assetURL, NSError* error)>;
+
+  ALAssetsLibrary() = default;
+
+  void writeVideoAtPathToSavedPhotosAlbum(NSURL* videoPathURL, Completion completionBlock);
+};

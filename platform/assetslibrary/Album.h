@@ -1,0 +1,43 @@
+#pragma once
+// The saved-photos album: one file per imported video, numbered in the order
+// the imports finished, under kAlbumFolder (IMG_0001.MP4, IMG_0002.MP4, ...).
+//
+//   auto added = assetslibrary::addToAlbum(fd);       // copies the open file
+//   for (auto& path : assetslibrary::albumAssets()) ...
+//
+// Adding copies the file in chunks to a hidden temporary file in the album's
+// folder, flushes it, then links it under the next free number; a number
+// already taken (by an import that finished first, even in another process)
+// moves on to the next. So an IMG_ name only ever stands for a complete copy,
+// and a failed copy leaves the album as it was.
+//
+// Thread safety: every function may be called from any thread, several at once.
+
+#include "platform/assetslibrary/ImportError.h"
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace assetslibrary {
+
+inline constexpr std::string_view kAlbumFolder = "/var/mobile/Media/DCIM/100APPLE";
+
+// Copies everything the open file holds into the album. The asset's device
+// path, or why nothing was added: disk space (the disk filled up), write
+// failed (any other failure to write), invalid data (the file could not be read).
+[[nodiscard]] std::variant<std::string, ImportError> addToAlbum(int sourceFd);
+
+// The album's assets as device paths, in number order.
+[[nodiscard]] std::vector<std::string> albumAssets();
+
+// The function the album writes copied bytes with; ::write unless a test
+// replaced it (to stand for a full or failing disk). Returns the one before.
+using WriteFunction = ssize_t (*)(int fd, const void* bytes, std::size_t count);
+WriteFunction setAlbumWriteFunction(WriteFunction write);
+
+}  // namespace assetslibrary

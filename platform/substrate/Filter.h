@@ -1,0 +1,28 @@
+#pragma once
+// A hook library's filter: which processes it is loaded into. See Loader.h
+// for the property list's keys.
+
+#include "platform/device/Process.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace substrate {
+
+struct Filter {
+  std::optional<std::vector<std::string>> bundles;
+  std::optional<std::vector<std::string>> executables;
+  std::optional<std::vector<std::string>> classes;
+  bool any = false;  // Mode "Any"
+};
+
+// The filter in a property list's bytes (XML or binary); a Filter without
+// lists when the list has no "Filter". None, with `error` set, when the bytes
+// are not a dictionary property list or a key has the wrong type.
+[[nodiscard]] std::optional<Filter> parseFilter(std::string_view bytes, std::string& error);
+
+[[nodiscard]] bool matches(const Filter& filter, const device::ProcessIdentity& process);
+
+}  // namespace substrate

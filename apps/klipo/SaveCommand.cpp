@@ -14,7 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIAlertController.h"
 #include "shared/Preferences.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "apps/loopback/LoopbackHttpServer.h"
 
 #include <cstdio>
 #include <memory>
@@ -73,6 +73,9 @@ bool save(host::HostApplication& app, const std::string& url, const device::Even
   }
   view->touchUp();
   auto sheet = objc::retain(sheetShown());
+  // A user reads the sheet before tapping: the sheet finishes appearing and
+  // the press that brought it up has ended.
+  loop.runUntil([] { return false; }, 500ms);
   if (!sheet->pickAction("Save GIF")) return fail("the sheet has no \"Save GIF\"");
 
   auto ended = [&] {
@@ -102,10 +105,10 @@ int runSave(const Options& options) {
     return 2;
   }
   if (!prepareDevice(options)) return 1;
-  std::unique_ptr<testsupport::LoopbackHttpServer> server;
+  std::unique_ptr<loopback::LoopbackHttpServer> server;
   std::string url;
   if (options.arguments.empty()) {
-    server = std::make_unique<testsupport::LoopbackHttpServer>();
+    server = std::make_unique<loopback::LoopbackHttpServer>();
     server->serveFile("/sample.mp4", KLIPO_SAMPLE_CLIP);
     url = server->url("/sample.mp4");
     std::printf("serving: %s\n", url.c_str());

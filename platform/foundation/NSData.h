@@ -3,14 +3,20 @@
 //
 // dataWithContentsOfURL: reads a whole http, https or file URL, blocking the
 // calling thread with no time limit of its own. Redirects are followed, to
-// http and https only; TLS is verified; the body counts only when the final
+// http and https only and at most foundation::kMaxRedirects of them (a loop
+// fails); TLS is verified; the body counts only when the final
 // status is a success (2xx). Any failure (connection, status, a body shorter
 // than announced, another scheme, a missing file) gives none. File URLs and
 // paths name device paths.
 //
 // writeToFile:atomically:YES writes a temporary file in the destination's
 // folder, flushes it, then renames it over the destination: a partial file
-// never stands at the path, and on failure the destination is unchanged.
+// never stands at the path, and on failure the destination is unchanged
+// (see Files.h). With atomically:NO the file is rewritten in place. Either
+// returns false when the file cannot be written, a missing folder for one.
+//
+//   auto data = NSData::dataWithContentsOfURL(url.get());   // none on failure
+//   data->writeToFileAtomically(path.get(), true);           // "writeToFile:atomically:"
 
 #include "platform/objc/Object.h"
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/NSDictionary.h"
 
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/objc/ClassBuilder.h"
 
 Class NSDictionary::objcClass() {
@@ -11,6 +12,11 @@ Class NSDictionary::objcClass() {
                          .classMethod<&NSDictionary::dictionaryWithContentsOfFile>("dictionaryWithContentsOfFile:")
                          .build();
   return cls;
+}
+
+objc::Strong<NSDictionary> NSDictionary::dictionaryWithContentsOfFile(NSString* path) {
+  if (!path) return nullptr;
+  return objc::cast<NSDictionary>(foundation::readPropertyList(path->utf8()));
 }
 
 objc::Strong<NSObject> NSDictionary::objectForKey(NSString* key) const {
@@ -29,6 +35,11 @@ Class NSMutableDictionary::objcClass() {
           .classMethod<&NSMutableDictionary::dictionaryWithContentsOfFile>("dictionaryWithContentsOfFile:")
           .build();
   return cls;
+}
+
+objc::Strong<NSMutableDictionary> NSMutableDictionary::dictionaryWithContentsOfFile(NSString* path) {
+  auto read = NSDictionary::dictionaryWithContentsOfFile(path);
+  return read ? objc::make<NSMutableDictionary>(read->entries()) : nullptr;
 }
 
 void NSMutableDictionary::setObjectForKey(NSObject* object, NSString* key) {

@@ -15,6 +15,7 @@ class NSDictionary : public NSObject {
   OBJC_CLASS(NSDictionary);
 
   NSDictionary() = default;
+  explicit NSDictionary(std::map<std::string, objc::Strong<NSObject>> entries) : entries_(std::move(entries)) {}
 
   // The dictionary held in a property-list file (XML or binary) at a device
   // path, or none when the file is missing, unreadable, not a property list,
@@ -34,7 +35,11 @@ class NSMutableDictionary : public NSDictionary {
   OBJC_CLASS(NSMutableDictionary);
 
   NSMutableDictionary() = default;
+  explicit NSMutableDictionary(std::map<std::string, objc::Strong<NSObject>> entries)
+      : NSDictionary(std::move(entries)) {}
 
+  // As NSDictionary's, with a mutable dictionary at the root; the containers
+  // inside stay immutable.
   static objc::Strong<NSMutableDictionary> dictionaryWithContentsOfFile(NSString* path);
 
   void setObjectForKey(NSObject* object, NSString* key);

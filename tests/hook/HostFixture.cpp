@@ -44,6 +44,7 @@ host::HostApplication& HostFixture::launch(const host::HostOptions& options) {
 void HostFixture::setPreferences(std::initializer_list<std::pair<const char*, objc::Strong<NSObject>>> values) {
   auto prefs = objc::make<NSMutableDictionary>();
   for (const auto& [key, value] : values) prefs->setObjectForKey(value.get(), NSString::from(key).get());
+  std::filesystem::create_directories(device::resolve(tessaly::kPreferencesPath).parent_path());
   std::string error;
   ASSERT_TRUE(foundation::writePropertyList(prefs.get(), tessaly::kPreferencesPath,
                                             foundation::PropertyListFormat::Binary, &error))

@@ -14,12 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace hooktest {
 
 class HostFixture : public ::testing::Test {
- protected:
+ public:
+  // Used from parameter tables too, so public.
   HostFixture();
   ~HostFixture() override;
 
@@ -44,6 +47,21 @@ class HostFixture : public ::testing::Test {
   std::string root_;
   bool installed_ = false;
 };
+
+// Names a parameterised case by its `name` field.
+struct CaseName {
+  template <class P>
+  std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+    return info.param.name;
+  }
+};
+
+// Prints a parameterised case as its name.
+template <class Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 objc::Strong<NSObject> boolean(bool value);
 objc::Strong<NSObject> integer(long long value);

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Identities, InstallHooksIdentity,
                          ::testing::Values(IdentityCase{"NoIdentifier", std::nullopt},
                                            IdentityCase{"OtherApplication", "com.example.other"},
                                            IdentityCase{"DiffersInCase", "COM.TESSALY.CLIENT"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(InstallHooks, AMissingClipViewerSkipsOnlyItsOwnHooks) {
   setPreferences({{"hide", boolean(true)}});
@@ -119,7 +119,7 @@ TEST_P(InstallHooksRequired, WithoutARequiredLibraryTheHostRunsUnhooked) {
 INSTANTIATE_TEST_SUITE_P(Libraries, InstallHooksRequired,
                          ::testing::Values(RequiredCase{"Opener", {true, true, false}, "Opener"},
                                            RequiredCase{"CydiaSubstrate", {true, false, true}, "CydiaSubstrate"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace hooktest

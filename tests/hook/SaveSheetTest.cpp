@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DisabledCase{"EnableFalse", [](HostFixture& f) { f.setPreference("enable", false); }},
                       DisabledCase{"EnableAbsent", [](HostFixture& f) { f.setPreference("hide", true); }},
                       DisabledCase{"NoFile", [](HostFixture& f) { f.removePreferencesFile(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(SaveSheet, EachViewerGetsItsOwnRecognizerFromAFreshRead) {
   setPreference("enable", true);

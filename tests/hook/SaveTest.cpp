@@ -11,7 +11,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "apps/loopback/LoopbackHttpServer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -98,7 +98,7 @@ class Save : public HostFixture {
     return objc::as<UILongPressGestureRecognizer>(viewer->view()->gestureRecognizers().front()->self());
   }
 
-  testsupport::LoopbackHttpServer server_;
+  loopback::LoopbackHttpServer server_;
   host::HostApplication* app_ = nullptr;
 };
 
@@ -139,7 +139,7 @@ TEST_F(Save, TheDownloadRunsWithTheRecognizerDisabledAndTheViewerDismissed) {
 // nothing is written, the recognizer stays disabled.
 struct FailedDownload {
   const char* name;
-  std::function<std::string(testsupport::LoopbackHttpServer&)> prepare;  // the clip's URL
+  std::function<std::string(loopback::LoopbackHttpServer&)> prepare;  // the clip's URL
 };
 
 class SaveFailedDownload : public Save, public ::testing::WithParamInterface<FailedDownload> {};
@@ -159,7 +159,7 @@ TEST_P(SaveFailedDownload, LeavesDownloadingAndWritesNothing) {
 
 std::string closedPortURL() {
   // A port that was just free: nothing listens there.
-  testsupport::LoopbackHttpServer gone;
+  loopback::LoopbackHttpServer gone;
   return gone.url("/clip.mp4");
 }
 
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return s.url("/clip.mp4");
                        }},
         FailedDownload{"NoClipURL", [](auto&) { return std::string(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Save, ContentThatIsNotAVideoEndsInAnErrorWithTheOverlayShown) {
   server_.serveBytes("/clip.mp4", "<html>not a clip</html>");

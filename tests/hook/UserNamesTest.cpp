@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         withHide("RealHalf", NSNumber::numberWithDouble(0.5), true),
         withHide("Date", objc::make<NSDate>(0.0), false),
         withHide("Data", objc::make<NSData>(std::vector<std::uint8_t>{1}), false)),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(UserNames, HiddenNamesReplaceAbsentAndEmptyTextsToo) {
   setPreference("hide", true);

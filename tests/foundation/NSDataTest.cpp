@@ -1,0 +1,239 @@
+#include "platform/foundation/HttpFetch.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/objc/Send.h"
+
+#include "apps/loopback/LoopbackHttpServer.h"
+#include "tests/support/TempDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+using namespace objc::literals;
+
+namespace {
+
+objc::Strong<NSData> dataWithContentsOfURL(const std::string& text) {
+  auto url = NSURL::URLWithString(NSString::from(text).get());
+  return objc::send<objc::Strong<NSData>(NSURL*)>(NSData::objcClass(), "dataWithContentsOfURL:"_sel, url.get());
+}
+
+std::string textOf(const objc::Strong<NSData>& data) {
+  return {data->bytes().begin(), data->bytes().end()};
+}
+
+// Bytes that differ from position to position, so a shifted or repeated
+// chunk shows.
+std::vector<std::uint8_t> pattern(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint32_t state = 2463534242u;
+  for (auto& b : bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    b = static_cast<std::uint8_t>(state);
+  }
+  return bytes;
+}
+
+class NSDataTest : public testing::Test {
+ protected:
+  NSDataTest() {
+    root_.makeFolder("/var/mobile/Documents");
+    put("/var/mobile/Documents/secret", "device file");
+  }
+
+  void put(std::string_view devicePath, const std::string& text) {
+    std::ofstream(root_.host(devicePath), std::ios::binary | std::ios::trunc) << text;
+  }
+  std::string contents(std::string_view devicePath) {
+    std::ifstream in(root_.host(devicePath), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  testsupport::TempDeviceRoot root_;
+  loopback::LoopbackHttpServer server_;
+};
+
+TEST_F(NSDataTest, ReadsTheWholeBody) {
+  std::string body("clip\0bytes\r\n\r\nmore", 18);
+  server_.serveBytes("/clip.mp4", body);
+  auto data = dataWithContentsOfURL(server_.url("/clip.mp4"));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(textOf(data), body);
+  EXPECT_EQ(server_.requestCount("/clip.mp4"), 1u);
+}
+
+TEST_F(NSDataTest, EmptySuccessfulBodyIsEmptyData) {
+  server_.serveBytes("/empty", "");
+  server_.serveStatus("/no-content", 204);
+  for (const char* path : {"/empty", "/no-content"}) {
+    auto data = dataWithContentsOfURL(server_.url(path));
+    ASSERT_TRUE(data) << path;
+    EXPECT_EQ(data->length(), 0u) << path;
+  }
+}
+
+TEST_F(NSDataTest, FollowsRedirectsToTheFinalBody) {
+  server_.redirect("/a", server_.url("/b"), 302);
+  server_.redirect("/b", "/c", 301);  // relative Location
+  server_.redirect("/c", server_.url("/clip.mp4"), 307);
+  server_.serveBytes("/clip.mp4", "final");
+  auto data = dataWithContentsOfURL(server_.url("/a"));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(textOf(data), "final");
+  for (const char* path : {"/a", "/b", "/c", "/clip.mp4"}) EXPECT_EQ(server_.requestCount(path), 1u) << path;
+}
+
+TEST_F(NSDataTest, RedirectLoopEndsAfterABoundedNumberOfRequests) {
+  server_.redirect("/loop", server_.url("/loop"));
+  EXPECT_FALSE(dataWithContentsOfURL(server_.url("/loop")));
+  EXPECT_EQ(server_.requestCount("/loop"), static_cast<std::size_t>(foundation::kMaxRedirects) + 1);
+}
+
+struct FailureCase {
+  const char* name;
+  // Scripts the server; gives the URL to read.
+  std::function<std::string(loopback::LoopbackHttpServer&)> script;
+};
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
+
+class NSDataFailure : public NSDataTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(NSDataFailure, GivesNone) { EXPECT_FALSE(dataWithContentsOfURL(GetParam().script(server_))); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NSDataFailure,
+    testing::Values(
+        FailureCase{"notFound",
+                    [](auto& s) {
+                      s.serveStatus("/x", 404);
+                      return s.url("/x");
+                    }},
+        FailureCase{"serverError",
+                    [](auto& s) {
+                      s.serveStatus("/x", 500);
+                      return s.url("/x");
+                    }},
+        FailureCase{"unscriptedPath", [](auto& s) { return s.url("/nothing"); }},
+        FailureCase{"redirectStatusWithoutLocation",
+                    [](auto& s) {
+                      s.serveStatus("/x", 302);
+                      return s.url("/x");
+                    }},
+        FailureCase{"bodyShorterThanAnnounced",
+                    [](auto& s) {
+                      s.truncate("/x", 1000, "only part of it");
+                      return s.url("/x");
+                    }},
+        FailureCase{"redirectToFileUrl",
+                    [](auto& s) {
+                      s.redirect("/x", "file:///var/mobile/Documents/secret");
+                      return s.url("/x");
+                    }},
+        FailureCase{"redirectToOtherScheme",
+                    [](auto& s) {
+                      s.redirect("/x", "ftp://127.0.0.1:" + std::to_string(s.port()) + "/y");
+                      return s.url("/x");
+                    }},
+        FailureCase{"httpsAgainstPlainServer",
+                    [](auto& s) {
+                      s.serveBytes("/x", "plain");
+                      return "https://127.0.0.1:" + std::to_string(s.port()) + "/x";
+                    }},
+        FailureCase{"connectionRefused",
+                    [](auto&) {
+                      loopback::LoopbackHttpServer gone;
+                      return gone.url("/x");  // closed once this returns
+                    }},
+        FailureCase{"otherScheme", [](auto& s) { return "ftp://127.0.0.1:" + std::to_string(s.port()) + "/x"; }},
+        FailureCase{"relativeUrl", [](auto&) { return std::string("/var/mobile/Documents/secret"); }},
+        FailureCase{"fileUrlOnAnotherHost",
+                    [](auto&) { return std::string("file://elsewhere/var/mobile/Documents/secret"); }},
+        FailureCase{"missingFile", [](auto&) { return std::string("file:///var/mobile/Documents/missing"); }}),
+    [](const testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+
+TEST_F(NSDataTest, NilUrlGivesNone) { EXPECT_FALSE(NSData::dataWithContentsOfURL(nullptr)); }
+
+TEST_F(NSDataTest, StalledServerThatClosesFailsWhileOtherReadsGoOn) {
+  server_.stallThenClose("/stalled");
+  server_.serveBytes("/clip.mp4", "served meanwhile");
+  auto stalled = std::async(std::launch::async, [&] { return dataWithContentsOfURL(server_.url("/stalled")); });
+  ASSERT_TRUE(server_.waitForRequests("/stalled", 1));
+
+  auto other = dataWithContentsOfURL(server_.url("/clip.mp4"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(textOf(other), "served meanwhile");
+
+  server_.closeStalled();
+  EXPECT_FALSE(stalled.get());
+}
+
+TEST_F(NSDataTest, LargeFileBodyIsKeptInOneBufferOfItsSize) {
+  constexpr std::size_t kSize = 64u << 20;
+  auto expected = pattern(kSize);
+  auto file = root_.host("/clip-64MiB.mp4");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(expected.data()), kSize);
+  server_.serveFile("/large.mp4", file);
+
+  auto data = dataWithContentsOfURL(server_.url("/large.mp4"));
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->length(), kSize);
+  EXPECT_EQ(data->bytes().capacity(), kSize) << "sized once from Content-Length";
+  EXPECT_EQ(std::memcmp(data->bytes().data(), expected.data(), kSize), 0);
+}
+
+TEST_F(NSDataTest, OverlappingReadsOfASharedBodyEachGetAllOfIt) {
+  auto body = std::make_shared<const std::vector<std::uint8_t>>(pattern(8u << 20));
+  server_.serveShared("/shared.mp4", body);
+  auto read = [&] { return dataWithContentsOfURL(server_.url("/shared.mp4")); };
+  auto first = std::async(std::launch::async, read);
+  auto second = std::async(std::launch::async, read);
+  auto a = first.get();
+  auto b = second.get();
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(a->bytes(), *body);
+  EXPECT_EQ(b->bytes(), *body);
+  EXPECT_EQ(server_.requestCount("/shared.mp4"), 2u);
+}
+
+TEST_F(NSDataTest, FileUrlsAndPathsNameDevicePaths) {
+  for (const char* url : {"file:///var/mobile/Documents/secret", "file://localhost/var/mobile/Documents/secret",
+                          "file:///var/mobile/../mobile/Documents/secret"}) {
+    auto data = dataWithContentsOfURL(url);
+    ASSERT_TRUE(data) << url;
+    EXPECT_EQ(textOf(data), "device file");
+  }
+  auto fromPath = objc::send<objc::Strong<NSData>(NSString*)>(
+      NSData::objcClass(), "dataWithContentsOfFile:"_sel, NSString::from("/var/mobile/Documents/secret").get());
+  ASSERT_TRUE(fromPath);
+  EXPECT_EQ(textOf(fromPath), "device file");
+  EXPECT_FALSE(NSData::dataWithContentsOfFile(NSString::from("/var/mobile/Documents/missing").get()));
+  EXPECT_FALSE(NSData::dataWithContentsOfFile(nullptr));
+}
+
+TEST_F(NSDataTest, WriteToFileAtomicallyOrInPlace) {
+  auto data = objc::make<NSData>(std::vector<std::uint8_t>{'c', 'l', 'i', 'p'});
+  auto write = [&](const char* path, bool atomically) {
+    return objc::send<bool(NSString*, bool)>(data, "writeToFile:atomically:"_sel, NSString::from(path).get(),
+                                             atomically);
+  };
+  put("/var/mobile/Documents/tempVideo.mp4", "an older, longer clip");
+  EXPECT_TRUE(write("/var/mobile/Documents/tempVideo.mp4", true));
+  EXPECT_EQ(contents("/var/mobile/Documents/tempVideo.mp4"), "clip");
+  EXPECT_TRUE(write("/var/mobile/Documents/inPlace.mp4", false));
+  EXPECT_EQ(contents("/var/mobile/Documents/inPlace.mp4"), "clip");
+  EXPECT_FALSE(write("/var/mobile/Missing/tempVideo.mp4", true));
+  EXPECT_FALSE(write("/var/mobile/Missing/tempVideo.mp4", false));
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "platform/foundation/PropertyList.h"
+
+#include "platform/device/DeviceRoot.h"
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/objc/Send.h"
+
+#include "tests/support/TempDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+using namespace objc::literals;
+using namespace foundation::literals;
+
+namespace {
+
+const char* const kPrefsPath = "/var/mobile/Library/Preferences/TessalyPrefs.plist";
+
+class PropertyListTest : public testing::Test {
+ protected:
+  PropertyListTest() { root_.makeFolder("/var/mobile/Library/Preferences"); }
+
+  void writeRaw(const std::string& bytes) {
+    std::ofstream out(root_.host(kPrefsPath), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::string readRaw() {
+    std::ifstream in(root_.host(kPrefsPath), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  static objc::Strong<NSDictionary> load(Class cls) {
+    return objc::send<objc::Strong<NSDictionary>(NSString*)>(cls, "dictionaryWithContentsOfFile:"_sel,
+                                                              NSString::from(kPrefsPath).get());
+  }
+
+  testsupport::TempDeviceRoot root_;
+};
+
+objc::Strong<NSObject> value(const objc::Strong<NSDictionary>& d, const char* key) {
+  return d->objectForKey(NSString::from(key).get());
+}
+
+template <class T>
+T* as(const objc::Strong<NSObject>& object) {
+  return object ? objc::as<T>(object->self()) : nullptr;
+}
+
+objc::Strong<NSDictionary> sampleTree() {
+  auto nested = objc::make<NSMutableDictionary>();
+  nested->setObjectForKey("deep"_ns.get(), "inner"_ns.get());
+  std::vector<objc::Strong<NSObject>> items{"one"_ns, NSNumber::numberWithLongLong(2), nested};
+  auto tree = objc::make<NSMutableDictionary>();
+  tree->setObjectForKey(NSNumber::numberWithBool(true).get(), "enable"_ns.get());
+  tree->setObjectForKey(NSNumber::numberWithBool(false).get(), "hide"_ns.get());
+  tree->setObjectForKey(NSNumber::numberWithLongLong(-42).get(), "negative"_ns.get());
+  tree->setObjectForKey(NSNumber::numberWithLongLong(1LL << 40).get(), "large"_ns.get());
+  tree->setObjectForKey(NSNumber::numberWithDouble(0.5).get(), "real"_ns.get());
+  tree->setObjectForKey("caf\xC3\xA9 <&>"_ns.get(), "text"_ns.get());
+  tree->setObjectForKey(objc::make<NSData>(std::vector<std::uint8_t>{0, 1, 0xFF}).get(), "data"_ns.get());
+  tree->setObjectForKey(NSDate::dateWithTimeIntervalSinceReferenceDate(86400.25).get(), "date"_ns.get());
+  tree->setObjectForKey(objc::make<NSArray>(items).get(), "list"_ns.get());
+  return tree;
+}
+
+class PropertyListRoundTrip : public PropertyListTest,
+                              public testing::WithParamInterface<foundation::PropertyListFormat> {};
+
+TEST_P(PropertyListRoundTrip, EveryKindOfNodeComesBack) {
+  std::string error;
+  ASSERT_TRUE(foundation::writePropertyList(sampleTree().get(), kPrefsPath, GetParam(), &error)) << error;
+  EXPECT_EQ(readRaw().starts_with("bplist00"), GetParam() == foundation::PropertyListFormat::Binary);
+
+  auto read = load(NSMutableDictionary::objcClass());
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(objc::as<NSMutableDictionary>(read->self())) << "the mutable class gives a mutable root";
+  EXPECT_EQ(read->count(), 9u);
+
+  auto* enable = as<NSNumber>(value(read, "enable"));
+  ASSERT_TRUE(enable);
+  EXPECT_TRUE(enable->isBoolean());
+  EXPECT_TRUE(enable->boolValue());
+  EXPECT_FALSE(as<NSNumber>(value(read, "hide"))->boolValue());
+  EXPECT_EQ(as<NSNumber>(value(read, "negative"))->longLongValue(), -42);
+  EXPECT_EQ(as<NSNumber>(value(read, "large"))->longLongValue(), 1LL << 40);
+  EXPECT_DOUBLE_EQ(as<NSNumber>(value(read, "real"))->doubleValue(), 0.5);
+  EXPECT_EQ(as<NSString>(value(read, "text"))->utf8(), "caf\xC3\xA9 <&>");
+  EXPECT_EQ(as<NSData>(value(read, "data"))->bytes(), (std::vector<std::uint8_t>{0, 1, 0xFF}));
+  ASSERT_TRUE(as<NSDate>(value(read, "date")));
+  // XML writes dates to the second; the binary encoding keeps the fraction.
+  EXPECT_DOUBLE_EQ(as<NSDate>(value(read, "date"))->timeIntervalSinceReferenceDate(),
+                   GetParam() == foundation::PropertyListFormat::Binary ? 86400.25 : 86400.0);
+
+  auto* list = as<NSArray>(value(read, "list"));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->count(), 3u);
+  EXPECT_EQ(as<NSString>(list->objectAtIndex(0))->utf8(), "one");
+  EXPECT_EQ(as<NSNumber>(list->objectAtIndex(1))->longLongValue(), 2);
+  auto* nested = as<NSDictionary>(list->objectAtIndex(2));
+  ASSERT_TRUE(nested);
+  EXPECT_FALSE(objc::as<NSMutableDictionary>(nested->self())) << "containers inside stay immutable";
+  EXPECT_EQ(as<NSString>(nested->objectForKey("inner"_ns.get()))->utf8(), "deep");
+
+  auto immutable = load(NSDictionary::objcClass());
+  ASSERT_TRUE(immutable);
+  EXPECT_FALSE(objc::as<NSMutableDictionary>(immutable->self()));
+  EXPECT_EQ(immutable->count(), 9u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip,
+                         testing::Values(foundation::PropertyListFormat::Xml,
+                                         foundation::PropertyListFormat::Binary),
+                         [](const auto& row) {
+                           return row.param == foundation::PropertyListFormat::Xml ? "Xml" : "Binary";
+                         });
+
+TEST_F(PropertyListTest, ReadsAPreferencesFileAsTheSettingsAppWritesIt) {
+  writeRaw(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>enable</key>
+	<true/>
+	<key>hide</key>
+	<string>YES</string>
+	<key>redirect1</key>
+	<integer>2</integer>
+</dict>
+</plist>
+)");
+  auto prefs = load(NSMutableDictionary::objcClass());
+  ASSERT_TRUE(prefs);
+  for (const char* key : {"enable", "hide", "redirect1"}) {
+    EXPECT_TRUE(objc::send<bool()>(value(prefs, key), "boolValue"_sel)) << key;
+  }
+  EXPECT_FALSE(value(prefs, "redirect2"));
+}
+
+struct MalformedCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;  // lays out the file
+};
+void PrintTo(const MalformedCase& row, std::ostream* out) { *out << row.name; }
+
+// The binary encoding of `root`, made through a scratch file in the device root.
+std::string binaryOf(NSObject* root) {
+  std::string error;
+  EXPECT_TRUE(foundation::writePropertyList(root, "/scratch.plist", foundation::PropertyListFormat::Binary, &error));
+  auto file = device::resolve("/scratch.plist");
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::remove(file);
+  return bytes;
+}
+
+void writeTo(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class PropertyListMalformed : public PropertyListTest, public testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(PropertyListMalformed, GivesNone) {
+  GetParam().make(root_.host(kPrefsPath));
+  EXPECT_FALSE(load(NSDictionary::objcClass()));
+  EXPECT_FALSE(load(NSMutableDictionary::objcClass()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PropertyListMalformed,
+    testing::Values(
+        MalformedCase{"missingFile", [](const std::filesystem::path&) {}},
+        MalformedCase{"emptyFile", [](const std::filesystem::path& f) { writeTo(f, ""); }},
+        MalformedCase{"garbage",
+                      [](const std::filesystem::path& f) { writeTo(f, "enable = YES;\x01\x02"); }},
+        MalformedCase{"unclosedXml",
+                      [](const std::filesystem::path& f) {
+                        writeTo(f, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>enable</key><true/>");
+                      }},
+        MalformedCase{"xmlArrayRoot",
+                      [](const std::filesystem::path& f) {
+                        writeTo(f, "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>");
+                      }},
+        MalformedCase{"binaryStringRoot",
+                      [](const std::filesystem::path& f) { writeTo(f, binaryOf("x"_ns.get())); }},
+        MalformedCase{"truncatedBinary",
+                      [](const std::filesystem::path& f) {
+                        std::string whole = binaryOf(sampleTree().get());
+                        writeTo(f, whole.substr(0, whole.size() / 2));
+                      }},
+        MalformedCase{"binaryHeaderOnly",
+                      [](const std::filesystem::path& f) { writeTo(f, "bplist00"); }},
+        MalformedCase{"folder",
+                      [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }}),
+    [](const testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.name); });
+
+TEST_F(PropertyListTest, WritingReplacesTheFileAtomically) {
+  std::string error;
+  auto first = objc::make<NSMutableDictionary>();
+  first->setObjectForKey(NSNumber::numberWithBool(true).get(), "enable"_ns.get());
+  ASSERT_TRUE(foundation::writePropertyList(first.get(), kPrefsPath, foundation::PropertyListFormat::Xml, &error));
+  std::string before = readRaw();
+
+  // An object with no property-list form fails before anything is written.
+  auto bad = objc::make<NSMutableDictionary>();
+  bad->setObjectForKey(NSURL::URLWithString("http://x/"_ns.get()).get(), "url"_ns.get());
+  EXPECT_FALSE(foundation::writePropertyList(bad.get(), kPrefsPath, foundation::PropertyListFormat::Xml, &error));
+  EXPECT_NE(error.find("NSURL"), std::string::npos) << error;
+  EXPECT_EQ(readRaw(), before);
+  EXPECT_FALSE(foundation::writePropertyList(nullptr, kPrefsPath, foundation::PropertyListFormat::Xml, nullptr));
+
+  error.clear();
+  EXPECT_FALSE(foundation::writePropertyList(first.get(), "/var/mobile/Missing/x.plist",
+                                             foundation::PropertyListFormat::Binary, &error));
+  EXPECT_NE(error.find("/var/mobile/Missing/x.plist"), std::string::npos) << error;
+
+  auto second = objc::make<NSMutableDictionary>();
+  second->setObjectForKey(NSNumber::numberWithBool(false).get(), "enable"_ns.get());
+  ASSERT_TRUE(
+      foundation::writePropertyList(second.get(), kPrefsPath, foundation::PropertyListFormat::Binary, &error));
+  EXPECT_FALSE(as<NSNumber>(value(load(NSDictionary::objcClass()), "enable"))->boolValue());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_.host("/var/mobile/Library/Preferences")),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left behind";
+}
+
+}  // namespace

@@ -1,4 +1,6 @@
-// Linked into every executable: the GNU Objective-C runtime keeps a few
-// allocations of its own start-up only in places the leak checker cannot
-// see, so they are reported as leaks though they live as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libobjc.so\n"; }
+// Linked into every executable. Two libraries keep allocations that live as
+// long as the process in places the leak checker cannot see:
+//   - the GNU Objective-C runtime, from its start-up;
+//   - OpenSSL (under libcurl), per-thread state of the dispatch workers that
+//     are still alive when the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libobjc.so\nleak:libcrypto.so\n"; }

@@ -10,6 +10,7 @@ namespace klipo {
 int runInstall(const Options& options);
 int runNames(const Options& options);
 int runSave(const Options& options);
+int runSettings(const Options& options);
 
 // Sets the device root, installs the deliverables and prints every device
 // event from then on; false (after printing why) when installing fails.

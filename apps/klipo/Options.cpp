@@ -9,6 +9,9 @@ const char* const kUsage =
     "  save [URL]        open a clip viewer on URL (default: the sample clip, served on loopback),\n"
     "                    long-press, pick \"Save GIF\" and wait until the save ends\n"
     "  names [TEXT]      have the host set TEXT on both user-name labels and show them\n"
+    "  settings          show the add-on's pane in the Settings application;\n"
+    "                    --flip KEY flips the switch of that preference key, --tap follow taps the\n"
+    "                    follow row, --tap share the share button (then --post or --cancel)\n"
     "  install           lay the deliverables into the device root\n";
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -27,6 +30,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       auto v = value("--device");
       if (!v) return std::nullopt;
       options.device = *v;
+    } else if (arg == "--flip" || arg == "--tap") {
+      auto v = value(arg.c_str());
+      if (!v) return std::nullopt;
+      (arg == "--flip" ? options.flips : options.taps).push_back(*v);
+    } else if (arg == "--post" || arg == "--cancel") {
+      options.post = arg == "--post";
     } else if (arg == "--help" || arg == "-h") {
       options.command = "help";
     } else if (arg.rfind("--", 0) == 0) {

@@ -12,6 +12,9 @@ struct Options {
   std::string command;
   std::vector<std::string> arguments;
   std::string device;                    // --device DIR
+  std::vector<std::string> flips;        // settings --flip KEY
+  std::vector<std::string> taps;         // settings --tap follow|share
+  std::optional<bool> post;              // settings --post / --cancel
 };
 
 // None, with a message in `error`, when the command line is not understood.

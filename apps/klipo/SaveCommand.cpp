@@ -4,6 +4,7 @@
 #include "apps/host/HostApplication.h"
 #include "apps/klipo/Commands.h"
 #include "platform/assetslibrary/ImportThreads.h"
+#include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSDictionary.h"
@@ -94,7 +95,10 @@ bool save(host::HostApplication& app, const std::string& url, const device::Even
   }
   if (events.texts("overlay").back() != "DONE!") return fail("the photo library imported nothing");
   loop.runUntil([&] { return !events.texts("overlay-hidden").empty(); }, 5s);
-  return !events.texts("asset").empty() || fail("no asset was reported");
+  auto assets = events.texts("asset");
+  if (assets.empty()) return fail("no asset was reported");
+  std::printf("saved: %s (%s)\n", assets.back().c_str(), device::resolve(assets.back()).c_str());
+  return true;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   if (options->command == "install") return klipo::runInstall(*options);
   if (options->command == "names") return klipo::runNames(*options);
   if (options->command == "save") return klipo::runSave(*options);
+  if (options->command == "settings") return klipo::runSettings(*options);
   std::fprintf(stderr, "klipo: unknown command %s\n%s", options->command.c_str(), klipo::kUsage);
   return 2;
 }

@@ -19,6 +19,10 @@ Class UIView::objcClass() {
                          .method<&UIView::setAlpha>("setAlpha:")
                          .method<&UIView::isHidden>("isHidden")
                          .method<&UIView::setHidden>("setHidden:")
+                         .method<&UIView::contentMode>("contentMode")
+                         .method<&UIView::setContentMode>("setContentMode:")
+                         .method<&UIView::layer>("layer")
+                         .classMethod<&UIView::appearanceWhenContainedIn>("appearanceWhenContainedIn:")
                          .method<&UIView::addGestureRecognizer>("addGestureRecognizer:")
                          .method<&UIView::removeGestureRecognizer>("removeGestureRecognizer:")
                          .method<&UIView::gestureRecognizerArray>("gestureRecognizers")
@@ -104,6 +108,27 @@ bool UIView::isHidden() const {
 void UIView::setHidden(bool hidden) {
   device::checkMainThread("-[UIView setHidden:]");
   hidden_ = hidden;
+}
+
+long UIView::contentMode() const {
+  device::checkMainThread("-[UIView contentMode]");
+  return contentMode_;
+}
+
+void UIView::setContentMode(long mode) {
+  device::checkMainThread("-[UIView setContentMode:]");
+  contentMode_ = mode;
+}
+
+objc::Strong<CALayer> UIView::layer() {
+  device::checkMainThread("-[UIView layer]");
+  if (!layer_) layer_ = objc::make<CALayer>();
+  return layer_;
+}
+
+// The proxy registry checks the thread.
+objc::Strong<UIAppearance> UIView::appearanceWhenContainedIn(Class viewClass, Class containerClass) {
+  return UIAppearance::proxyFor(viewClass, containerClass);
 }
 
 void UIView::addGestureRecognizer(UIGestureRecognizer* recognizer) {

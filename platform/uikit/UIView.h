@@ -13,15 +13,28 @@
 // this view, in its own coordinates; they go to this view's recognizers, in
 // the order they were added. Tests and the command-line tool use them.
 //
+// Every view has a layer (QuartzCore's CALayer), made on first use and the
+// same at every call; animations run on it. Every view class answers the
+// class method appearanceWhenContainedIn: (see UIAppearance.h).
+//
 // Main thread only: every entry point reports a use from another thread.
 
 #include "platform/uikit/Geometry.h"
+#include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIResponder.h"
+
+#include "platform/quartzcore/CALayer.h"
 
 #include <vector>
 
 class NSArray;
+
+enum UIViewContentMode : long {
+  UIViewContentModeScaleToFill = 0,
+  UIViewContentModeScaleAspectFit = 1,
+  UIViewContentModeScaleAspectFill = 2,
+};
 
 class UIView : public UIResponder {
   OBJC_CLASS(UIView);
@@ -43,6 +56,14 @@ class UIView : public UIResponder {
   void setAlpha(double alpha);
   bool isHidden() const;
   void setHidden(bool hidden);
+  // How content is fitted to the view's bounds; stored, UIViewContentModeScaleToFill at first.
+  long contentMode() const;
+  void setContentMode(long mode);
+
+  objc::Strong<CALayer> layer();
+
+  // Sent to a view class: the proxy for that class inside `containerClass`.
+  static objc::Strong<UIAppearance> appearanceWhenContainedIn(Class viewClass, Class containerClass);
 
   // Attaches `recognizer`, taking it from the view it was attached to before.
   void addGestureRecognizer(UIGestureRecognizer* recognizer);
@@ -61,6 +82,8 @@ class UIView : public UIResponder {
   CGRect frame_;
   double alpha_ = 1.0;
   bool hidden_ = false;
+  long contentMode_ = UIViewContentModeScaleToFill;
+  objc::Strong<CALayer> layer_;
   std::vector<objc::Strong<UIView>> subviews_;
   objc::Weak<UIView> superview_;
   std::vector<objc::Strong<UIGestureRecognizer>> gestureRecognizers_;

@@ -25,6 +25,7 @@ Class UIViewController::objcClass() {
           .method<&UIViewController::presentingViewController>("presentingViewController")
           .method<&UIViewController::title>("title")
           .method<&UIViewController::setTitle>("setTitle:")
+          .method<&UIViewController::navigationItem>("navigationItem")
           .build();
   return cls;
 }
@@ -138,4 +139,11 @@ objc::Strong<NSString> UIViewController::title() const {
 void UIViewController::setTitle(NSString* title) {
   device::checkMainThread("-[UIViewController setTitle:]");
   title_ = objc::retain(title);
+  if (navigationItem_) navigationItem_->setTitle(title);
+}
+
+objc::Strong<UINavigationItem> UIViewController::navigationItem() {
+  device::checkMainThread("-[UIViewController navigationItem]");
+  if (!navigationItem_) navigationItem_ = objc::make<UINavigationItem>(title_);
+  return navigationItem_;
 }

@@ -30,8 +30,13 @@
 //      the next turn. It holds both controllers until it finishes, and then
 //      runs the completion, if any (an empty block is none).
 //
+// Navigation item: made on first use and the same object at every call
+// ("navigationItem"); the controller holds it. Its title follows the
+// controller's title.
+//
 // Main thread only: every entry point reports a use from another thread.
 
+#include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIResponder.h"
 #include "platform/uikit/UIView.h"
 
@@ -62,6 +67,7 @@ class UIViewController : public UIResponder {
 
   objc::Strong<NSString> title() const;
   void setTitle(NSString* title);
+  objc::Strong<UINavigationItem> navigationItem();
 
  private:
   friend class UIAlertController;
@@ -74,4 +80,5 @@ class UIViewController : public UIResponder {
   objc::Strong<UIViewController> presented_;
   objc::Weak<UIViewController> presenting_;
   objc::Strong<NSString> title_;
+  objc::Strong<UINavigationItem> navigationItem_;
 };

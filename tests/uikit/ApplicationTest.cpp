@@ -4,14 +4,21 @@
 
 #include "platform/device/Conditions.h"
 #include "platform/device/DeviceRoot.h"
+#include "platform/device/Events.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/objc/Send.h"
+#include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using namespace objc::literals;
 
@@ -69,5 +76,87 @@ TEST(UIApplication, HasAFullScreenKeyWindowThatShowsItsRootController) {
   ASSERT_EQ(window->subviews().size(), 1u);
   EXPECT_EQ(window->subviews().front(), next->view());
 }
+
+void useConditions(const device::Conditions& conditions) {
+  std::string error;
+  ASSERT_TRUE(device::saveConditions(conditions, error)) << error;
+  device::reloadConditions();
+}
+
+struct LabelClassCase {
+  const char* name;
+  bool tableViewLabelClass;
+};
+void PrintTo(const LabelClassCase& row, std::ostream* out) { *out << row.name; }
+
+class LabelClassStartupTest : public ::testing::TestWithParam<LabelClassCase> {
+ protected:
+  testsupport::TempDeviceRoot root_;
+};
+
+TEST_P(LabelClassStartupTest, RegistersThePrivateLabelClassOnlyWhereTheSystemHasItAndSwitchesAlways) {
+  device::Conditions conditions;
+  conditions.tableViewLabelClass = GetParam().tableViewLabelClass;
+  useConditions(conditions);
+  EXPECT_FALSE(objc_getClass("UITableViewLabel"));
+  uikit::startApplication();
+  EXPECT_EQ(objc_getClass("UITableViewLabel") != Nil, GetParam().tableViewLabelClass);
+  EXPECT_TRUE(objc_getClass("UISwitch"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, LabelClassStartupTest,
+                         ::testing::Values(LabelClassCase{"WithLabelClass", true},
+                                           LabelClassCase{"WithoutLabelClass", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A device with two Twitter clients installed, and the browser.
+struct OpenCase {
+  const char* name;
+  const char* url;  // none: no URL object
+  bool opens;
+};
+void PrintTo(const OpenCase& row, std::ostream* out) { *out << row.name; }
+
+class OpenURLTest : public ::testing::TestWithParam<OpenCase> {
+ protected:
+  void SetUp() override {
+    device::Conditions conditions;
+    conditions.applications = {{"com.tapbots.Tweetbot3", {"tweetbot"}, ""},
+                               {"com.iconfactory.Twitterrific", {"twitterrific", "twitterrific5"}, ""}};
+    useConditions(conditions);
+  }
+
+  testsupport::TempDeviceRoot root_;
+  device::EventRecorder events_;
+};
+
+TEST_P(OpenURLTest, HandsTheURLToTheApplicationThatDeclaresItsScheme) {
+  auto application = UIApplication::sharedApplication();
+  objc::Strong<NSURL> url;
+  if (GetParam().url) {
+    url = NSURL::URLWithString(NSString::from(GetParam().url).get());
+    ASSERT_TRUE(url);
+  }
+  EXPECT_EQ(objc::send<bool(NSURL*)>(application, "canOpenURL:"_sel, url.get()), GetParam().opens);
+  EXPECT_TRUE(events_.events().empty()) << "asking opens nothing";
+
+  EXPECT_EQ(objc::send<bool(NSURL*)>(application, "openURL:"_sel, url.get()), GetParam().opens);
+  std::vector<device::Event> expected;
+  if (GetParam().opens) expected.push_back({"open-url", GetParam().url});
+  EXPECT_EQ(events_.events(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, OpenURLTest,
+    ::testing::Values(OpenCase{"ProbeOfAnInstalledClient", "tweetbot:", true},
+                      OpenCase{"ProfileInAnInstalledClient", "tweetbot:///user_profile/Nimb0Fern", true},
+                      OpenCase{"SecondSchemeOfAClient", "twitterrific5://user?screen_name=Nimb0Fern", true},
+                      OpenCase{"SchemeInCapitals", "TwitterRific://user?screen_name=Nimb0Fern", true},
+                      OpenCase{"ClientNotInstalled", "twitter://user?screen_name=Nimb0Fern", false},
+                      OpenCase{"WebPageGoesToTheBrowser", "https://twitter.com/Nimb0Fern", true},
+                      OpenCase{"PlainWebPage", "http://example.com/", true},
+                      OpenCase{"NoScheme", "Nimb0Fern", false},
+                      OpenCase{"NoURL", nullptr, false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

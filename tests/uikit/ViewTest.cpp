@@ -92,6 +92,19 @@ TEST(UIView, HoldsItsRecognizersWhichKnowItWeakly) {
   EXPECT_FALSE(recognizer->view());
 }
 
+TEST(UIView, HasOneLayerMadeOnFirstUseThatGoesWithIt) {
+  auto view = objc::make<UIView>();
+  auto layer = objc::send<objc::Strong<CALayer>()>(view, "layer"_sel);
+  ASSERT_TRUE(layer);
+  EXPECT_STREQ(layer->className(), "CALayer");
+  EXPECT_EQ(view->layer(), layer);
+  objc::Weak<CALayer> weak = layer;
+  layer = nullptr;
+  EXPECT_TRUE(weak.lock());
+  view = nullptr;
+  EXPECT_FALSE(weak.lock());
+}
+
 TEST(UIView, UseFromAnotherThreadIsCountedAsAViolation) {
   device::EventRecorder events;
   auto view = objc::make<UIView>();

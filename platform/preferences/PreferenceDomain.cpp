@@ -1,0 +1,62 @@
+#include "platform/preferences/PreferenceDomain.h"
+
+#include "platform/device/DeviceRoot.h"
+#include "platform/device/Events.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace preferences {
+
+namespace {
+
+// A domain names one file inside the preferences folder.
+bool isDomainName(std::string_view domain) {
+  return !domain.empty() && domain != "." && domain != ".." && domain.find('/') == std::string_view::npos;
+}
+
+objc::Strong<NSDictionary> readDomain(const std::string& path) {
+  return objc::cast<NSDictionary>(foundation::readPropertyList(path));
+}
+
+}  // namespace
+
+std::string domainPath(std::string_view domain) {
+  return std::string(kPreferencesFolder) + "/" + std::string(domain) + ".plist";
+}
+
+objc::Strong<NSObject> storedValue(std::string_view domain, std::string_view key) {
+  if (!isDomainName(domain)) return nullptr;
+  auto values = readDomain(domainPath(domain));
+  return values ? values->objectForKey(NSString::from(key).get()) : nullptr;
+}
+
+bool storeValue(std::string_view domain, std::string_view key, NSObject* value, std::string* error) {
+  auto fail = [&](std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+  };
+  if (!isDomainName(domain)) return fail("\"" + std::string(domain) + "\" is not a preferences domain");
+  if (!value) return fail("no value to store under " + std::string(key));
+  std::string path = domainPath(domain);
+  std::error_code ec;
+  std::filesystem::create_directories(device::resolve(kPreferencesFolder), ec);
+  if (ec) return fail("cannot create " + std::string(kPreferencesFolder) + ": " + ec.message());
+
+  auto values = objc::make<NSMutableDictionary>();
+  bool replacing = false;
+  if (auto old = readDomain(path)) {
+    values = objc::make<NSMutableDictionary>(old->entries());
+  } else {
+    replacing = std::filesystem::exists(std::filesystem::symlink_status(device::resolve(path), ec));
+  }
+  values->setObjectForKey(value, NSString::from(key).get());
+  if (!foundation::writePropertyList(values.get(), path, foundation::PropertyListFormat::Binary, error)) return false;
+  if (replacing) device::logLine(path + " held no preferences dictionary; it was replaced by a new one");
+  return true;
+}
+
+}  // namespace preferences

@@ -1,0 +1,40 @@
+#pragma once
+// A preferences domain's values, kept in one file per domain:
+// "/var/mobile/Library/Preferences/<domain>.plist", a binary property list
+// whose root dictionary holds every key of the domain.
+//
+//   std::string error;
+//   if (!preferences::storeValue("TessalyPrefs", "enable", on.get(), &error)) ... error names the file
+//   auto value = preferences::storedValue("TessalyPrefs", "enable");   // none when absent
+//
+// Storing one key reads the whole file, changes that key and writes the whole
+// file back atomically, so the other keys stay and a reader in another
+// process sees the old file or the new one, never a part. A file that holds
+// no dictionary (corrupt, empty, another root, unreadable) is replaced by one
+// holding the new value, and one system-log line says so. A missing
+// preferences folder is made. When the file cannot be
+// written, the old one stays whole.
+// Thread safety: any thread, but stores to one domain are not serialised
+// against each other; the Settings application makes them on its main thread.
+
+#include "platform/objc/Object.h"
+
+#include <string>
+#include <string_view>
+
+namespace preferences {
+
+inline constexpr const char* kPreferencesFolder = "/var/mobile/Library/Preferences";
+
+// The device path of the domain's file.
+[[nodiscard]] std::string domainPath(std::string_view domain);
+
+// The value under `key`; none when the domain, its file or the key is absent
+// or the file holds no dictionary.
+[[nodiscard]] objc::Strong<NSObject> storedValue(std::string_view domain, std::string_view key);
+
+// False, with a message naming the file and the reason in `error` (which may
+// be null), when the value cannot be stored; the file is then unchanged.
+bool storeValue(std::string_view domain, std::string_view key, NSObject* value, std::string* error);
+
+}  // namespace preferences

@@ -1,0 +1,52 @@
+#include "platform/uikit/UIBarButtonItem.h"
+
+#include "platform/device/MainThread.h"
+#include "platform/objc/ClassBuilder.h"
+#include "platform/objc/Send.h"
+
+Class UIBarButtonItem::objcClass() {
+  static Class cls = objc::ClassBuilder<UIBarButtonItem, NSObject>("UIBarButtonItem")
+                         .method<&UIBarButtonItem::image>("image")
+                         .method<&UIBarButtonItem::style>("style")
+                         .method<&UIBarButtonItem::target>("target")
+                         .build();
+  return cls;
+}
+
+UIBarButtonItem::UIBarButtonItem(UIImage* image, long style, id target, SEL action)
+    : image_(objc::retain(image)), style_(style), target_(reinterpret_cast<NSObject*>(target)), action_(action) {
+  device::checkMainThread("-[UIBarButtonItem initWithImage:style:target:action:]");
+}
+
+objc::Strong<UIImage> UIBarButtonItem::image() const {
+  device::checkMainThread("-[UIBarButtonItem image]");
+  return image_;
+}
+
+long UIBarButtonItem::style() const {
+  device::checkMainThread("-[UIBarButtonItem style]");
+  return style_;
+}
+
+objc::Strong<NSObject> UIBarButtonItem::target() const {
+  device::checkMainThread("-[UIBarButtonItem target]");
+  return target_.lock();
+}
+
+SEL UIBarButtonItem::action() const {
+  device::checkMainThread("-[UIBarButtonItem action]");
+  return action_;
+}
+
+void UIBarButtonItem::tap() {
+  device::checkMainThread("-[UIBarButtonItem tap]");
+  objc::Strong<UIBarButtonItem> keep(this);  // the action may let go of the button
+  auto target = target_.lock();
+  if (!target || !action_) return;
+  Method method = class_getInstanceMethod(target->objcClassOfInstance(), action_);
+  if (method && objc::sameTypes(method_getTypeEncoding(method), "v@:")) {
+    objc::send<void()>(target, action_);
+  } else {
+    objc::send<void(UIBarButtonItem*)>(target, action_, this);
+  }
+}

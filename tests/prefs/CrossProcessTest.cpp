@@ -1,0 +1,48 @@
+// The two deliverables in two processes on one device: a switch flipped in the
+// Settings application (the device tool, a process of its own) is what the
+// hook library reads at its next decision point in a running host.
+#include "tests/hook/HostFixture.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace foundation::literals;
+
+namespace {
+
+// Runs the device tool on the test's device root; its exit status and output.
+std::pair<int, std::string> runTool(const std::string& root, const std::string& arguments) {
+  std::string command = std::string("'") + KLIPO_TOOL + "' --device '" + root + "' " + arguments + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class CrossProcess : public hooktest::HostFixture {};
+
+TEST_F(CrossProcess, ASwitchFlippedInSettingsReachesTheRunningHost) {
+  setPreference("hide", false);
+  auto& app = launch();
+  app.setUserNames("u/first"_ns.get());
+  EXPECT_EQ(app.authorLabel()->text()->utf8(), "u/first");
+
+  auto [status, output] = runTool(root_, "settings --flip hide --flip enable");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("settings: hide on"), std::string::npos) << output;
+
+  app.setUserNames("u/second"_ns.get());
+  EXPECT_EQ(app.authorLabel()->text()->utf8(), "Hello World");
+  EXPECT_EQ(app.sectionHeader()->label()->text()->utf8(), "Hello World");
+  auto viewer = app.openClip(nullptr);
+  EXPECT_EQ(viewer->view()->gestureRecognizers().size(), 1u);
+
+  std::tie(status, output) = runTool(root_, "settings --flip hide");
+  ASSERT_EQ(status, 0) << output;
+  app.setUserNames("u/third"_ns.get());
+  EXPECT_EQ(app.authorLabel()->text()->utf8(), "u/third");
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The follow row's four routes and the share button's compose sheet.
+#include "tests/prefs/PaneFixture.h"
+
+#include "platform/objc/Send.h"
+#include "platform/social/SLComposeViewController.h"
+#include "platform/substrate/substrate.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIBarButtonItem.h"
+#include "platform/uikit/UINavigationItem.h"
+
+using namespace objc::literals;
+
+namespace panetest {
+namespace {
+
+int probes = 0;
+IMP realCanOpenURL = nullptr;
+bool countingCanOpenURL(id self, SEL cmd, NSURL* url) {
+  ++probes;
+  return objc::fromImp<bool (*)(id, SEL, NSURL*)>(realCanOpenURL)(self, cmd, url);
+}
+
+struct Route {
+  const char* name;
+  std::vector<const char*> installedSchemes;
+  int probes;
+  const char* opened;
+};
+
+class FollowRow : public PaneFixture, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(FollowRow, OpensTheFirstClientThatCanOpenTheProfile) {
+  setConditions([](device::Conditions& c) {
+    for (const char* scheme : GetParam().installedSchemes) {
+      c.applications.push_back({std::string("com.example.") + scheme, {scheme}, "/var/mobile"});
+    }
+  });
+  auto& pane = open();
+  MSHookMessageEx(UIApplication::objcClass(), "canOpenURL:"_sel, objc::toImp(&countingCanOpenURL), &realCanOpenURL);
+  probes = 0;
+  // Tapped with the row, or called with no sender at all: the same.
+  for (bool withSender : {true, false}) {
+    events_.clear();
+    if (withSender) {
+      ASSERT_TRUE(pane.tapRow(followRow().get()));
+    } else {
+      objc::send<void(id)>(&pane, "twitter:"_sel, nullptr);
+    }
+    EXPECT_EQ(events_.texts("open-url"), std::vector<std::string>{GetParam().opened});
+  }
+  EXPECT_EQ(probes, 2 * GetParam().probes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, FollowRow,
+    ::testing::Values(Route{"Tweetbot", {"twitter", "tweetbot", "twitterrific"}, 1, "tweetbot:///user_profile/Nimb0Fern"},
+                      Route{"Twitterrific", {"twitterrific", "twitter"}, 2, "twitterrific://user?screen_name=Nimb0Fern"},
+                      Route{"Twitter", {"twitter"}, 3, "twitter://user?screen_name=Nimb0Fern"},
+                      Route{"WebPage", {}, 3, "https://twitter.com/Nimb0Fern"}),
+    CaseName());
+
+class ShareButton : public PaneFixture {
+ protected:
+  objc::Strong<SLComposeViewController> share() {
+    pane_->navigationItem()->rightBarButtonItem()->tap();
+    RunLoop::main().fastForwardBy(1.0);
+    return objc::retain(objc::as<SLComposeViewController>(pane_->presentedViewController().objcId()));
+  }
+};
+
+TEST_F(ShareButton, ComposesTheRecommendationWithTheLink) {
+  open();
+  auto sheet = share();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->initialText()->utf8(),
+            "I can open reddit URLs in Tessaly & Download GIFs with TessalyKlipo+. Try it today!");
+  ASSERT_EQ(sheet->urls().size(), 1u);
+  EXPECT_TRUE(sheet->completionHandler());
+  EXPECT_EQ(events_.texts("compose").size(), 1u);
+}
+
+TEST_F(ShareButton, PostingAndCancellingBothDismissTheSheet) {
+  open();
+  for (bool post : {true, false}) {
+    objc::Weak<SLComposeViewController> sheet = share();
+    ASSERT_TRUE(sheet.lock());
+    ASSERT_TRUE(post ? sheet.lock()->post() : sheet.lock()->cancel());
+    RunLoop::main().fastForwardBy(1.0);
+    EXPECT_FALSE(pane_->presentedViewController());
+    EXPECT_FALSE(sheet.lock());  // handler and sheet let go of each other
+  }
+  EXPECT_EQ(events_.texts("compose-result"), (std::vector<std::string>{"posted", "cancelled"}));
+}
+
+TEST_F(ShareButton, TwoSharesMakeTwoSheetsEachClosingItsOwn) {
+  open();
+  auto first = share();
+  ASSERT_TRUE(first->cancel());
+  RunLoop::main().fastForwardBy(1.0);
+  auto second = share();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  ASSERT_TRUE(second->post());
+  RunLoop::main().fastForwardBy(1.0);
+  EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"SLComposeViewController", "SLComposeViewController"}));
+}
+
+TEST_F(ShareButton, WithoutTheTwitterServiceNothingIsShown) {
+  setConditions([](device::Conditions& c) { c.twitterServiceAvailable = false; });
+  open();
+  EXPECT_FALSE(share());
+  EXPECT_TRUE(events_.texts("present").empty());
+}
+
+}  // namespace
+}  // namespace panetest

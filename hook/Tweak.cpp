@@ -66,12 +66,18 @@ bool readPreference(const char* key) {
 
 // ── The steps of a save ─────────────────────────────────────────────────────
 
+// The overlay is messaged, as the platform does: an overlay that could not be
+// shown (none) takes the messages and does nothing.
+void setOverlayText(const objc::Strong<ProgressHUD>& overlay, const char* text) {
+  objc::send<void(NSString*)>(overlay, "setLabelText:"_sel, NSString::from(text).get());
+}
+
 void showOutcome(const objc::Strong<ProgressHUD>& overlay, bool imported) {
   if (imported) {
-    overlay->setLabelText("DONE!"_ns.get());
-    overlay->hide(true);
+    setOverlayText(overlay, "DONE!");
+    objc::send<void(bool)>(overlay, "hide:"_sel, true);
   } else {
-    overlay->setLabelText("ERROR. Try Again."_ns.get());
+    setOverlayText(overlay, "ERROR. Try Again.");
   }
 }
 
@@ -85,10 +91,10 @@ void importCompletion(const objc::Strong<ProgressHUD>& overlay, NSURL* assetURL,
 void writeAndImportClip(const objc::Strong<ProgressHUD>& overlay, const objc::Strong<NSData>& data,
                         const objc::Strong<NSString>& path,
                         const objc::Strong<UILongPressGestureRecognizer>& recognizer) {
-  overlay->setLabelText("Saving"_ns.get());
+  setOverlayText(overlay, "Saving");
   data->writeToFileAtomically(path.get(), true);  // a failed write still goes on to the import
   NSLog("File Saved !");
-  overlay->setLabelText("Importing"_ns.get());
+  setOverlayText(overlay, "Importing");
   objc::send<void(bool)>(recognizer, "setEnabled:"_sel, true);
   auto library = objc::make<ALAssetsLibrary>();
   auto importURL = NSURL::URLWithString(path.get());  // the path text as it is: no scheme, no escaping
@@ -116,8 +122,9 @@ void saveActionHandler(const objc::Strong<UILongPressGestureRecognizer>& recogni
                        const objc::Weak<UIViewController>& clipViewer) {
   auto viewer = clipViewer.lock();
   auto view = objc::send<objc::Strong<UIView>()>(viewer, "view"_sel);
-  auto overlay = ProgressHUD::showHUDAddedTo(view.get(), true);
-  overlay->setLabelText("Downloading"_ns.get());
+  auto overlay = objc::send<objc::Strong<ProgressHUD>(UIView*, bool)>(ProgressHUD::objcClass(), "showHUDAddedTo:animated:"_sel,
+                                                                     view.get(), true);
+  setOverlayText(overlay, "Downloading");
   auto clipURL = objc::send<objc::Strong<NSURL>()>(viewer, "mp4URL"_sel);
   dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
                  [clipURL, overlay, recognizer] { downloadClip(clipURL, overlay, recognizer); });

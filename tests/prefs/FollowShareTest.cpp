@@ -77,6 +77,8 @@ TEST_F(ShareButton, ComposesTheRecommendationWithTheLink) {
   ASSERT_EQ(sheet->urls().size(), 1u);
   EXPECT_TRUE(sheet->completionHandler());
   EXPECT_EQ(events_.texts("compose").size(), 1u);
+  // Closed, as a user does: the sheet and its handler let go of each other.
+  sheet->cancel();
 }
 
 TEST_F(ShareButton, PostingAndCancellingBothDismissTheSheet) {

@@ -6,6 +6,7 @@
 #include "platform/objc/Send.h"
 #include "platform/quartzcore/CABasicAnimation.h"
 #include "platform/quartzcore/CALayer.h"
+#include "platform/social/SLComposeViewController.h"
 #include "platform/substrate/substrate.h"
 #include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIBarButtonItem.h"
@@ -55,6 +56,9 @@ TEST_F(RootListController, WithoutTheImageTheShareButtonStillShares) {
   button->tap();
   RunLoop::main().fastForwardBy(1.0);
   EXPECT_EQ(events_.texts("present"), std::vector<std::string>{"SLComposeViewController"});
+  auto* sheet = objc::as<SLComposeViewController>(pane.presentedViewController().objcId());
+  ASSERT_TRUE(sheet);
+  sheet->cancel();  // closed, as a user does
 }
 
 // A base whose init already put a right button there, or that fails.

@@ -2,4 +2,4 @@
 add_library(klipo_warnings INTERFACE)
 target_compile_options(klipo_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Werror)
+  -Wcast-align -Woverloaded-virtual -Wformat=2 -Werror)

@@ -78,7 +78,9 @@ std::optional<std::vector<std::uint8_t>> fetchHttp(const std::string& url) {
       curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
       curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onBody) == CURLE_OK &&
-      curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+      curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+      // Large reads: clips run to tens of megabytes.
+      curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024L) == CURLE_OK;
   if (!configured || curl_easy_perform(c) != CURLE_OK) return std::nullopt;
   long status = 0;
   if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 200 || status > 299) {

@@ -1,0 +1,112 @@
+// A disk that cannot take the temporary clip. The process's file-size limit
+// stands for the full disk: past it a write fails (EFBIG, with SIGXFSZ
+// ignored) exactly where a full disk fails with ENOSPC.
+#include "tests/hook/HostFixture.h"
+
+#include "platform/assetslibrary/Album.h"
+#include "platform/device/DeviceRoot.h"
+#include "platform/device/Process.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIAlertController.h"
+#include "apps/loopback/LoopbackHttpServer.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace hooktest {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class DiskFull : public HostFixture {
+ protected:
+  DiskFull() { setPreference("enable", true); }
+  ~DiskFull() override { limitFileSize(RLIM_INFINITY); }
+
+  static void limitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+
+  void save(const std::string& path) {
+    if (!app_) app_ = &launch();
+    auto viewer = app_->openClip(NSURL::URLWithString(NSString::from(server_.url(path)).get()).get());
+    RunLoop::main().fastForwardBy(1.0);
+    viewer->view()->touchDown({10, 10});
+    RunLoop::main().fastForwardBy(0.7);
+    viewer->view()->touchUp();
+    RunLoop::main().fastForwardBy(1.0);
+    auto* sheet = objc::as<UIAlertController>(viewer->presentedViewController().objcId());
+    ASSERT_TRUE(sheet && sheet->pickAction("Save GIF"));
+    std::size_t outcomes = outcomesSeen() + 1;
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcomesSeen() >= outcomes; }, 30s));
+  }
+  std::size_t outcomesSeen() const {
+    std::size_t seen = 0;
+    for (const auto& t : events_.texts("overlay")) seen += (t == "DONE!" || t == "ERROR. Try Again.");
+    return seen;
+  }
+  std::filesystem::path temporaryClip() const {
+    return device::resolve(device::process().dataContainer + "/Documents/tempVideo.mp4");
+  }
+  std::vector<std::string> documents() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temporaryClip().parent_path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  loopback::LoopbackHttpServer server_;
+  host::HostApplication* app_ = nullptr;
+};
+
+TEST_F(DiskFull, TheSaveGoesOnAndEndsInAnErrorWithNoPartialFile) {
+  const std::string clip = readFile(KLIPO_SAMPLE_CLIP);
+  server_.serveBytes("/clip.mp4", clip);
+  app_ = &launch();
+  limitFileSize(clip.size() / 2);
+  save("/clip.mp4");
+
+  EXPECT_EQ(events_.texts("overlay"),
+            (std::vector<std::string>{"Downloading", "Saving", "Importing", "ERROR. Try Again."}));
+  auto lines = logLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "File Saved !"), lines.end());
+  EXPECT_TRUE(documents().empty());  // neither the clip nor a leftover temporary file
+  EXPECT_TRUE(assetslibrary::albumAssets().empty());
+}
+
+TEST_F(DiskFull, AClipFromAnEarlierSaveStaysWhole) {
+  const std::string first = readFile(KLIPO_SAMPLE_CLIP);
+  const std::string second = first + std::string(64 * 1024, 'x');
+  server_.serveBytes("/first.mp4", first);
+  server_.serveBytes("/second.mp4", second);
+  save("/first.mp4");
+  ASSERT_EQ(events_.texts("overlay").back(), "DONE!");
+
+  limitFileSize(first.size() + 1024);
+  save("/second.mp4");
+  limitFileSize(RLIM_INFINITY);
+  // The failed write left the earlier clip as it was, and the import, which
+  // is not told of the failure, took that file.
+  EXPECT_EQ(readFile(temporaryClip()), first);
+  EXPECT_EQ(documents(), std::vector<std::string>{"tempVideo.mp4"});
+  auto album = assetslibrary::albumAssets();
+  ASSERT_EQ(album.size(), 2u);
+  EXPECT_EQ(readFile(device::resolve(album[1])), first);
+}
+
+}  // namespace
+}  // namespace hooktest

@@ -1,0 +1,156 @@
+// Saves in flight at once: six clip viewers save six different clips from the
+// loopback server. Every save writes the same temporary clip, so each import
+// must take the file as it stood when its own save handed it over.
+#include "tests/hook/HostFixture.h"
+
+#include "apps/loopback/LoopbackHttpServer.h"
+#include "platform/assetslibrary/Album.h"
+#include "platform/device/DeviceRoot.h"
+#include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIAlertController.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace hooktest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kSaves = 6;
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The sample clip with a padding box of `padding` bytes after it: another
+// real video, a different one for each padding.
+std::string paddedClip(std::size_t padding) {
+  std::string box(8 + padding, 'x');
+  auto size = static_cast<std::uint32_t>(box.size());
+  box[0] = static_cast<char>(size >> 24);
+  box[1] = static_cast<char>(size >> 16);
+  box[2] = static_cast<char>(size >> 8);
+  box[3] = static_cast<char>(size);
+  box.replace(4, 4, "free");
+  return readFile(KLIPO_SAMPLE_CLIP) + box;
+}
+
+std::size_t hashOf(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
+
+// Holds every worker of the global queue until opened, so that downloads
+// queued meanwhile wait, and then start together. The held tasks share the
+// gate's state, which outlives the gate until the last of them has woken.
+class GlobalQueueGate {
+ public:
+  GlobalQueueGate() : state_(std::make_shared<State>()) {
+    for (std::size_t i = 0; i < dispatch::kMaxWorkers; ++i) {
+      dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [state = state_] {
+        std::unique_lock lock(state->mutex);
+        ++state->held;
+        state->changed.notify_all();
+        state->changed.wait(lock, [&] { return state->open; });
+      });
+    }
+  }
+  ~GlobalQueueGate() { open(); }
+  GlobalQueueGate(const GlobalQueueGate&) = delete;
+  GlobalQueueGate& operator=(const GlobalQueueGate&) = delete;
+
+  // True once every worker is held, within a bound.
+  bool holdingEveryWorker() {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, 20s, [&] { return state_->held == dispatch::kMaxWorkers; });
+  }
+  void open() {
+    std::lock_guard lock(state_->mutex);
+    state_->open = true;
+    state_->changed.notify_all();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t held = 0;
+    bool open = false;
+  };
+  std::shared_ptr<State> state_;
+};
+
+class ConcurrentSaves : public HostFixture {
+ protected:
+  ConcurrentSaves() { setPreference("enable", true); }
+
+  // Opens a clip viewer on `url`, long-presses it and picks "Save GIF".
+  void startSave(const std::string& url) {
+    if (!app_) app_ = &launch();
+    auto viewer = app_->openClip(NSURL::URLWithString(NSString::from(url).get()).get());
+    RunLoop::main().fastForwardBy(1.0);
+    viewer->view()->touchDown({10, 10});
+    RunLoop::main().fastForwardBy(0.7);
+    viewer->view()->touchUp();
+    RunLoop::main().fastForwardBy(1.0);
+    auto* sheet = objc::as<UIAlertController>(viewer->presentedViewController().objcId());
+    ASSERT_TRUE(sheet && sheet->pickAction("Save GIF"));
+  }
+
+  std::size_t outcomes(const char* text) const {
+    std::size_t seen = 0;
+    for (const auto& shown : events_.texts("overlay")) seen += shown == text;
+    return seen;
+  }
+
+  loopback::LoopbackHttpServer server_;
+  host::HostApplication* app_ = nullptr;
+};
+
+TEST_F(ConcurrentSaves, SixOverlappingSavesEachImportTheirOwnClip) {
+  std::multiset<std::size_t> clipHashes;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kSaves; ++i) {
+    std::string clip = paddedClip(static_cast<std::size_t>(i + 1) * 256 * 1024);
+    clipHashes.insert(hashOf(clip));
+    paths.push_back("/clip" + std::to_string(i) + ".mp4");
+    server_.serveBytes(paths.back(), std::move(clip));
+  }
+  ASSERT_EQ(std::set<std::size_t>(clipHashes.begin(), clipHashes.end()).size(), std::size_t{kSaves});
+
+  // Every save gets to "Downloading" while the downloads wait at the gate;
+  // then all six download at once, and their writes and imports queue on the
+  // main queue one after another, each import still copying as the next
+  // save replaces the temporary clip.
+  {
+    GlobalQueueGate gate;
+    ASSERT_TRUE(gate.holdingEveryWorker());
+    for (const auto& path : paths) startSave(server_.url(path));
+    for (const auto& path : paths) EXPECT_EQ(server_.requestCount(path), 0u) << path;
+    EXPECT_EQ(outcomes("Downloading"), std::size_t{kSaves});
+  }
+  ASSERT_TRUE(dispatch::waitForGlobalQueueIdle(30s));
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] { return outcomes("DONE!") + outcomes("ERROR. Try Again.") == std::size_t{kSaves}; }, 30s));
+
+  EXPECT_EQ(outcomes("DONE!"), std::size_t{kSaves});
+  for (const auto& path : paths) EXPECT_EQ(server_.requestCount(path), 1u) << path;
+  auto album = assetslibrary::albumAssets();
+  ASSERT_EQ(album.size(), std::size_t{kSaves});
+  // The clips are all different: a clip lost to another save's write, or
+  // imported twice, shows here.
+  std::multiset<std::size_t> importedHashes;
+  for (const auto& asset : album) importedHashes.insert(hashOf(readFile(device::resolve(asset))));
+  EXPECT_EQ(importedHashes, clipHashes);
+}
+
+}  // namespace
+}  // namespace hooktest

@@ -23,7 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kChunkSize = 64 * 1024;
+// Pieces of 256 KiB copy a clip of tens of megabytes about a quarter faster
+// than 64 KiB ones. copy_file_range was measured barely faster on ext4, and
+// would bypass the album's write function.
+constexpr std::size_t kChunkSize = 256 * 1024;
 constexpr std::string_view kPrefix = "IMG_";
 constexpr std::string_view kSuffix = ".MP4";
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -41,9 +42,14 @@ void setError(std::string* error, std::string_view devicePath, const char* what,
   if (error) *error = std::string(what) + " " + std::string(devicePath) + ": " + std::strerror(code);
 }
 
+// Large contents go out in pieces: a single write of tens of megabytes was
+// measured to stall now and then for several times its usual length, pieces
+// of this size never did, at no cost in the usual case.
+constexpr std::size_t kWritePiece = 256 * 1024;
+
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWritePiece));
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;

@@ -1,8 +1,10 @@
 #include "platform/foundation/HttpFetch.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -14,6 +16,21 @@ namespace {
 // Beyond this an announced length is not trusted for preallocation: the
 // buffer grows as the bytes arrive instead.
 constexpr curl_off_t kLargestPreallocation = curl_off_t{1} << 30;
+
+// The body's buffer is advised to take huge pages. Each 4 KiB page of a fresh
+// buffer costs on its first touch: a page fault when the body is filled, and
+// (measured in a virtual machine) again when the kernel first reads it, as the
+// clip is written to a file. For a body of tens of megabytes that dominated
+// both the read and the write; a 2 MiB page pays once for 512. Only advice:
+// without transparent huge pages nothing changes.
+void reserveBody(std::vector<std::uint8_t>& body, std::size_t capacity) {
+  body.reserve(capacity);
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  auto start = reinterpret_cast<std::uintptr_t>(body.data());
+  std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  std::uintptr_t last = (start + body.capacity()) & ~(kHugePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 struct Transfer {
   CURL* curl;
@@ -41,11 +58,14 @@ size_t onBody(char* bytes, size_t size, size_t count, void* context) {
     curl_off_t announced = -1;
     if (curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
         announced > 0) {
-      transfer->body.reserve(static_cast<size_t>(std::min(announced, kLargestPreallocation)));
+      reserveBody(transfer->body, static_cast<size_t>(std::min(announced, kLargestPreallocation)));
     }
   }
+  // Without an announced length the buffer doubles, as the vector's own growth would.
+  auto& body = transfer->body;
+  if (body.capacity() - body.size() < length) reserveBody(body, std::max(body.size() + length, 2 * body.capacity()));
   const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
-  transfer->body.insert(transfer->body.end(), begin, begin + length);
+  body.insert(body.end(), begin, begin + length);
   return length;
 }
 

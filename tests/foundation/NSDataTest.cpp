@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -16,6 +21,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 
 using namespace objc::literals;
 
@@ -189,6 +195,81 @@ TEST_F(NSDataTest, LargeFileBodyIsKeptInOneBufferOfItsSize) {
   ASSERT_EQ(data->length(), kSize);
   EXPECT_EQ(data->bytes().capacity(), kSize) << "sized once from Content-Length";
   EXPECT_EQ(std::memcmp(data->bytes().data(), expected.data(), kSize), 0);
+}
+
+// Answers one request with a chunked body, which announces no length, in
+// pieces of the given sizes cut from `body`.
+class ChunkedServer {
+ public:
+  ChunkedServer(std::vector<std::uint8_t> body, std::vector<std::size_t> pieces) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (::bind(listener_, raw, length) != 0 || ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, raw, &length) != 0) {
+      ADD_FAILURE() << "cannot listen: " << std::strerror(errno);
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, body = std::move(body), pieces = std::move(pieces)] { serve(body, pieces); });
+  }
+  ChunkedServer(const ChunkedServer&) = delete;
+  ChunkedServer& operator=(const ChunkedServer&) = delete;
+  ~ChunkedServer() {
+    thread_.join();
+    ::close(listener_);
+  }
+
+  [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/clip.mp4"; }
+
+ private:
+  void serve(const std::vector<std::uint8_t>& body, const std::vector<std::size_t>& pieces) {
+    int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) return;
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      ssize_t got = ::read(connection, buffer, sizeof buffer);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    std::size_t offset = 0;
+    for (std::size_t piece : pieces) {
+      char size[32];
+      std::snprintf(size, sizeof size, "%zx\r\n", piece);
+      response += size;
+      response.append(reinterpret_cast<const char*>(body.data()) + offset, piece);
+      response += "\r\n";
+      offset += piece;
+    }
+    response += "0\r\n\r\n";
+    for (std::size_t sent = 0; sent < response.size();) {
+      ssize_t n = ::write(connection, response.data() + sent, response.size() - sent);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    ::close(connection);
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(NSDataTest, BodyWithoutALengthGrowsAsItArrives) {
+  std::vector<std::size_t> pieces{1, 1000, 70000, 3u << 20, 5, 6u << 20, 123457};
+  std::size_t total = 0;
+  for (std::size_t piece : pieces) total += piece;
+  auto expected = pattern(total);
+  ChunkedServer server(expected, pieces);
+
+  auto data = dataWithContentsOfURL(server.url());
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->length(), total);
+  EXPECT_EQ(std::memcmp(data->bytes().data(), expected.data(), total), 0);
 }
 
 TEST_F(NSDataTest, OverlappingReadsOfASharedBodyEachGetAllOfIt) {

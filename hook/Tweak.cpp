@@ -6,16 +6,16 @@
 //   long press ─▶ sheet ─▶ "Save GIF" ─▶ download (global queue)
 //     ─▶ write + import (main queue) ─▶ import completion ─▶ outcome (main queue)
 //
-// The preferences file is read afresh at every decision point; nothing is
-// cached between them.
+// The preferences file is read afresh at every decision point
+// (hook/Preferences.h); nothing is cached between them.
 
+#include "hook/Preferences.h"
 #include "platform/assetslibrary/ALAssetsLibrary.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
-#include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSString.h"
@@ -51,18 +51,6 @@ constexpr double kMinimumPressDuration = 0.7;
 IMP originalViewDidLoad = nullptr;
 IMP originalSetLabelText = nullptr;
 IMP originalSetText = nullptr;
-
-// ── Reading a preference ────────────────────────────────────────────────────
-
-// The whole file, loaded again for every decision: a missing or malformed
-// file, a missing key, or a value that has no boolean reading reads false.
-bool readPreference(const char* key) {
-  auto preferences = NSMutableDictionary::dictionaryWithContentsOfFile(NSString::from(tessaly::kPreferencesPath).get());
-  objc::Strong<NSObject> value =
-      preferences ? preferences->objectForKeyedSubscript(NSString::from(key).get()) : nullptr;
-  if (!value || !value->respondsToSelector("boolValue"_sel)) return false;
-  return objc::send<bool()>(value, "boolValue"_sel);
-}
 
 // ── The steps of a save ─────────────────────────────────────────────────────
 
@@ -177,7 +165,7 @@ void handleLongPress(id self, SEL, id sender) {
 }
 
 void hookedViewDidLoad(id self, SEL _cmd) {
-  if (readPreference(tessaly::kEnableKey)) {
+  if (hook::readPreference(tessaly::kEnableKey)) {
     auto recognizer = objc::make<UILongPressGestureRecognizer>(self, "handleLongPress:"_sel);
     recognizer->setMinimumPressDuration(kMinimumPressDuration);
     auto view = objc::send<objc::Strong<UIView>()>(self, "view"_sel);
@@ -191,7 +179,7 @@ void hookedViewDidLoad(id self, SEL _cmd) {
 // Both labels follow one rule: decide afresh, then always pass a text on to
 // the host's own setter.
 void setUserNameText(IMP original, id self, SEL _cmd, NSString* text) {
-  bool hide = readPreference(tessaly::kHideKey);
+  bool hide = hook::readPreference(tessaly::kHideKey);
   auto setter = objc::fromImp<void (*)(id, SEL, NSString*)>(original);
   if (hide) {
     setter(self, _cmd, NSString::from(kHiddenUserName).get());

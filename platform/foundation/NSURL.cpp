@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +66,9 @@ bool isIpLiteral(std::string_view text) {
     }
     return true;
   }
+  // inet_pton reads a C string: only the address's own characters may reach
+  // it, or a NUL would end the text early.
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return isHex(c) || c == ':' || c == '.'; })) return false;
   in6_addr address{};
   return inet_pton(AF_INET6, std::string(text).c_str(), &address) == 1;
 }

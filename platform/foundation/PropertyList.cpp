@@ -7,6 +7,7 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/PropertyListScan.h"
 
 #include <plist/plist.h>
 
@@ -35,9 +36,10 @@ std::string stringValue(plist_t node) {
   return value ? std::string(value) : std::string();
 }
 
-objc::Strong<NSObject> objectOf(plist_t node);
+// `depth`: how many arrays and dictionaries hold the node.
+objc::Strong<NSObject> objectOf(plist_t node, std::size_t depth);
 
-objc::Strong<NSObject> dictionaryOf(plist_t node) {
+objc::Strong<NSObject> dictionaryOf(plist_t node, std::size_t depth) {
   std::map<std::string, objc::Strong<NSObject>> entries;
   plist_dict_iter iter = nullptr;
   plist_dict_new_iter(node, &iter);
@@ -48,32 +50,33 @@ objc::Strong<NSObject> dictionaryOf(plist_t node) {
     plist_dict_next_item(node, iter, &key, &value);
     std::unique_ptr<char, MallocFree> keyOwner(key);
     if (!value) break;
-    auto object = objectOf(value);
+    auto object = objectOf(value, depth + 1);
     if (!key || !object) return nullptr;
     entries[key] = std::move(object);
   }
   return objc::make<NSDictionary>(std::move(entries));
 }
 
-objc::Strong<NSObject> arrayOf(plist_t node) {
+objc::Strong<NSObject> arrayOf(plist_t node, std::size_t depth) {
   std::vector<objc::Strong<NSObject>> items;
   uint32_t size = plist_array_get_size(node);
   items.reserve(size);
   for (uint32_t i = 0; i < size; ++i) {
-    auto object = objectOf(plist_array_get_item(node, i));
+    auto object = objectOf(plist_array_get_item(node, i), depth + 1);
     if (!object) return nullptr;
     items.push_back(std::move(object));
   }
   return objc::make<NSArray>(std::move(items));
 }
 
-// None for a node that has no object form.
-objc::Strong<NSObject> objectOf(plist_t node) {
+// None for a node that has no object form, or a container nested deeper
+// than kMaxPropertyListDepth.
+objc::Strong<NSObject> objectOf(plist_t node, std::size_t depth) {
   switch (plist_get_node_type(node)) {
     case PLIST_DICT:
-      return dictionaryOf(node);
+      return depth < kMaxPropertyListDepth ? dictionaryOf(node, depth) : nullptr;
     case PLIST_ARRAY:
-      return arrayOf(node);
+      return depth < kMaxPropertyListDepth ? arrayOf(node, depth) : nullptr;
     case PLIST_STRING:
       return NSString::from(stringValue(node));
     case PLIST_BOOLEAN: {
@@ -177,10 +180,11 @@ Node nodeOf(NSObject* object, std::string& error) {
 objc::Strong<NSObject> readPropertyList(std::string_view devicePath) {
   auto bytes = readFile(devicePath);
   if (!bytes || bytes->empty() || bytes->size() > std::numeric_limits<uint32_t>::max()) return nullptr;
+  if (libplistHazard(*bytes)) return nullptr;
   plist_t root = nullptr;
   plist_from_memory(reinterpret_cast<const char*>(bytes->data()), static_cast<uint32_t>(bytes->size()), &root);
   Node owner(root);
-  return root ? objectOf(root) : nullptr;
+  return root ? objectOf(root, 0) : nullptr;
 }
 
 bool writePropertyList(NSObject* root, std::string_view devicePath, PropertyListFormat format, std::string* error) {

@@ -22,7 +22,9 @@ enum class PropertyListFormat { Xml, Binary };
 
 // The root object of the property-list file at a device path, in either
 // encoding; none when the file is missing, unreadable, empty or not a
-// property list.
+// property list. Also none for a list that libplist cannot be given safely
+// (text holding a NUL character, nesting deeper than 512 arrays and
+// dictionaries, shared containers: see PropertyListScan.h).
 [[nodiscard]] objc::Strong<NSObject> readPropertyList(std::string_view devicePath);
 
 // Writes `root` and everything in it atomically (see Files.h). False, with a

@@ -1,5 +1,7 @@
 #include "platform/substrate/Filter.h"
 
+#include "platform/foundation/PropertyListScan.h"
+
 #include <objc/runtime.h>
 #include <plist/plist.h>
 
@@ -51,6 +53,11 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 }  // namespace
 
 std::optional<Filter> parseFilter(std::string_view bytes, std::string& error) {
+  if (const char* hazard = foundation::libplistHazard(
+          {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
+    error = hazard;
+    return std::nullopt;
+  }
   plist_t root = nullptr;
   if (!bytes.empty()) plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   PlistPtr owner(root, &plist_free);

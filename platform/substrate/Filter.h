@@ -20,7 +20,8 @@ struct Filter {
 
 // The filter in a property list's bytes (XML or binary); a Filter without
 // lists when the list has no "Filter". None, with `error` set, when the bytes
-// are not a dictionary property list or a key has the wrong type.
+// are not a dictionary property list, libplist cannot be given them safely
+// (see platform/foundation/PropertyListScan.h), or a key has the wrong type.
 [[nodiscard]] std::optional<Filter> parseFilter(std::string_view bytes, std::string& error);
 
 [[nodiscard]] bool matches(const Filter& filter, const device::ProcessIdentity& process);

@@ -9,8 +9,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 using namespace objc::literals;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -18,7 +20,7 @@ std::optional<std::string> textOf(const objc::Strong<NSString>& s) {
   return s ? std::optional<std::string>(s->utf8()) : std::nullopt;
 }
 
-objc::Strong<NSURL> urlWithString(const char* text) {
+objc::Strong<NSURL> urlWithString(std::string_view text) {
   return objc::send<objc::Strong<NSURL>(NSString*)>(NSURL::objcClass(), "URLWithString:"_sel,
                                                      NSString::from(text).get());
 }
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct InvalidCase {
   const char* name;
-  const char* text;
+  std::string_view text;
 };
 void PrintTo(const InvalidCase& row, std::ostream* out) { *out << row.name; }
 
@@ -95,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"emptyScheme", ":x"}, InvalidCase{"unclosedIpv6", "http://[::1/x"},
                     InvalidCase{"badIpv6", "http://[::g]/"}, InvalidCase{"letterPort", "http://host:port/"},
                     InvalidCase{"portTooLarge", "http://host:65536/"}, InvalidCase{"twoAts", "http://a@b@c/"},
-                    InvalidCase{"controlCharacter", "/a\tb"}),
+                    InvalidCase{"controlCharacter", "/a\tb"},
+                    // The address was handed on as a C string, so text after a
+                    // NUL went unchecked.
+                    InvalidCase{"nulInIpv6", "http://[::1\0zz]/"sv}),
     [](const testing::TestParamInfo<InvalidCase>& row) { return std::string(row.param.name); });
 
 TEST(Url, NilTextGivesNone) { EXPECT_FALSE(NSURL::URLWithString(nullptr)); }

@@ -23,6 +23,7 @@
 
 using namespace objc::literals;
 using namespace foundation::literals;
+using namespace std::string_literals;
 
 namespace {
 
@@ -173,6 +174,50 @@ void writeTo(const std::filesystem::path& file, const std::string& bytes) {
   out << bytes;
 }
 
+// A binary property list made by hand, for what no writer makes: `objects`
+// are the objects' encodings, object 0 the root; offsets and references are
+// one byte, so the whole list stays under 256 bytes.
+std::string handMadeBinary(const std::vector<std::string>& objects) {
+  std::string out = "bplist00";
+  std::string table;
+  for (const auto& object : objects) {
+    table += static_cast<char>(out.size());
+    out += object;
+  }
+  auto bigEndian64 = [](std::uint64_t value) {
+    std::string bytes(8, '\0');
+    for (int i = 7; i >= 0; --i, value >>= 8) bytes[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
+    return bytes;
+  };
+  std::string trailer = std::string(6, '\0') + "\x01\x01" + bigEndian64(objects.size()) + bigEndian64(0) +
+                        bigEndian64(out.size());
+  return out + table + trailer;
+}
+
+// {"hide": true} with the key as given (an encoded string object).
+std::string hideTrueWithKey(const std::string& key) { return handMadeBinary({"\xD1\x01\x02"s, key, "\x09"s}); }
+
+// {"hide": [[[...true...]]]}: `depth` arrays and dictionaries in all, the
+// root dictionary counting as one.
+std::string nestedXml(std::size_t depth) {
+  std::string opens;
+  std::string closes;
+  for (std::size_t i = 1; i < depth; ++i) {
+    opens += "<array>";
+    closes += "</array>";
+  }
+  return "<plist version=\"1.0\"><dict><key>hide</key>" + opens + "<true/>" + closes + "</dict></plist>";
+}
+
+// The same tree written by the binary writer.
+std::string nestedBinary(std::size_t depth) {
+  objc::Strong<NSObject> inner = NSNumber::numberWithBool(true);
+  for (std::size_t i = 1; i < depth; ++i) inner = objc::make<NSArray>(std::vector<objc::Strong<NSObject>>{inner});
+  auto root = objc::make<NSMutableDictionary>();
+  root->setObjectForKey(inner.get(), "hide"_ns.get());
+  return binaryOf(root.get());
+}
+
 class PropertyListMalformed : public PropertyListTest, public testing::WithParamInterface<MalformedCase> {};
 
 TEST_P(PropertyListMalformed, GivesNone) {
@@ -206,8 +251,83 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"binaryHeaderOnly",
                       [](const std::filesystem::path& f) { writeTo(f, "bplist00"); }},
         MalformedCase{"folder",
-                      [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }}),
+                      [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+        // What libplist cannot be given safely. A UTF-16 key holding U+0000
+        // and an XML string holding a NUL stopped the process at libplist's
+        // assertions; an ASCII string holding one read cut short ("YES").
+        MalformedCase{"utf16KeyHoldingNul",
+                      [](const std::filesystem::path& f) { writeTo(f, hideTrueWithKey("\x65\0h\0i\0d\0e\0\0"s)); }},
+        MalformedCase{"asciiStringHoldingNul",
+                      [](const std::filesystem::path& f) {
+                        writeTo(f, handMadeBinary({"\xD1\x01\x02"s, "\x54hide"s, "\x54YES\0"s}));
+                      }},
+        MalformedCase{"xmlStringHoldingNul",
+                      [](const std::filesystem::path& f) {
+                        writeTo(f,
+                                "<plist version=\"1.0\"><dict><key>hide</key><string>YES\0</string></dict></plist>"s);
+                      }},
+        // Each array holds the next one twice: libplist copied its way to
+        // 2^n nodes (a 40-level list of 200 bytes took gigabytes).
+        MalformedCase{"sharedContainers",
+                      [](const std::filesystem::path& f) {
+                        std::vector<std::string> objects{"\xD1\x01\x02"s, "\x54hide"s};
+                        for (char next = 3; next < 15; ++next) objects.push_back("\xA2"s + next + next);
+                        objects.push_back("\x09"s);
+                        writeTo(f, handMadeBinary(objects));
+                      }},
+        // A bound on the XML's depth without parsing it: libplist's
+        // plist_free overflowed the stack on some 200,000 levels.
+        MalformedCase{"xmlTooManyContainers",
+                      [](const std::filesystem::path& f) {
+                        std::string dicts;
+                        for (int i = 0; i < 65536; ++i) dicts += "<dict/>";
+                        writeTo(f, "<plist version=\"1.0\"><dict><key>hide</key><array>" + dicts +
+                                       "</array></dict></plist>");
+                      }}),
     [](const testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.name); });
+
+// The hand-made lists above hold only their one fault: the same lists
+// without it read.
+TEST_F(PropertyListTest, HandMadeBinaryListsRead) {
+  writeRaw(hideTrueWithKey("\x64\0h\0i\0d\0e"s));  // "hide" in UTF-16
+  auto prefs = load(NSMutableDictionary::objcClass());
+  ASSERT_TRUE(prefs);
+  EXPECT_TRUE(as<NSNumber>(value(prefs, "hide"))->boolValue());
+
+  // Leaves and empty containers may be shared: copying them costs nothing.
+  writeRaw(handMadeBinary({"\xD4\x01\x02\x03\x04\x05\x05\x06\x06"s, "\x56" "enable"s, "\x54hide"s, "\x55" "empty"s,
+                           "\x55other"s, "\x09"s, "\xA0"s}));
+  prefs = load(NSMutableDictionary::objcClass());
+  ASSERT_TRUE(prefs);
+  EXPECT_TRUE(as<NSNumber>(value(prefs, "enable"))->boolValue());
+  EXPECT_TRUE(as<NSNumber>(value(prefs, "hide"))->boolValue());
+  EXPECT_EQ(as<NSArray>(value(prefs, "empty"))->count(), 0u);
+  EXPECT_EQ(as<NSArray>(value(prefs, "other"))->count(), 0u);
+}
+
+struct NestingCase {
+  const char* name;
+  std::function<std::string()> bytes;
+  bool reads;
+};
+void PrintTo(const NestingCase& row, std::ostream* out) { *out << row.name; }
+
+class PropertyListNesting : public PropertyListTest, public testing::WithParamInterface<NestingCase> {};
+
+// Deeper nesting overflowed the stack: in libplist's binary parser, and in
+// the conversion to objects for XML.
+TEST_P(PropertyListNesting, ReadsUpTo512Levels) {
+  writeRaw(GetParam().bytes());
+  auto prefs = load(NSDictionary::objcClass());
+  EXPECT_EQ(static_cast<bool>(prefs), GetParam().reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PropertyListNesting,
+                         testing::Values(NestingCase{"xml512", [] { return nestedXml(512); }, true},
+                                         NestingCase{"xml513", [] { return nestedXml(513); }, false},
+                                         NestingCase{"binary512", [] { return nestedBinary(512); }, true},
+                                         NestingCase{"binary513", [] { return nestedBinary(513); }, false}),
+                         [](const testing::TestParamInfo<NestingCase>& row) { return std::string(row.param.name); });
 
 TEST_F(PropertyListTest, WritingReplacesTheFileAtomically) {
   std::string error;

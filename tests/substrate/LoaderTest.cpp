@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace objc::literals;
+using namespace std::string_literals;
 
 namespace {
 
@@ -167,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"RootNotADictionary", std::string("<plist version=\"1.0\"><array/></plist>"), Outcome::Failed},
         FilterCase{"FilterNotADictionary", xml("<key>Filter</key><string>x</string>"), Outcome::Failed},
         FilterCase{"BundlesNotAList", xml(filter("<key>Bundles</key><string>com.tessaly.client</string>")),
+                   Outcome::Failed},
+        // libplist stopped the process at an assertion reading this string.
+        FilterCase{"StringHoldingNul", xml(filter(kExecutableMatch + "<key>Mode</key><string>A\0ny</string>"s)),
                    Outcome::Failed}),
     [](const auto& row) { return std::string(row.param.name); });
 

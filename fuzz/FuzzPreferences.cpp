@@ -1,0 +1,36 @@
+// The hook library's reading rule on an arbitrary preferences file: the input
+// is the file's whole content, read for both keys the hook library reads.
+#include "fuzz/ScratchRoot.h"
+#include "hook/Preferences.h"
+#include "shared/Preferences.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::filesystem::path preparePreferencesFile() {
+  static fuzz::ScratchRoot root;
+  auto file = device::resolve(tessaly::kPreferencesPath);
+  std::filesystem::create_directories(file.parent_path());
+  return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::filesystem::path file = preparePreferencesFile();
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) std::abort();
+  }
+  // The file is loaded afresh for each key, as at two decision points.
+  for (const char* key : {tessaly::kEnableKey, tessaly::kHideKey}) {
+    static_cast<void>(hook::readPreference(key));
+  }
+  return 0;
+}

@@ -2,12 +2,12 @@
 // (load the whole file into a dictionary, look the key up, read it as a
 // boolean), next to the bare cost of opening, reading and parsing the same
 // file with libplist.
+#include "hook/Preferences.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/objc/Send.h"
 
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
-
-using namespace objc::literals;
 
 namespace {
 
@@ -54,12 +52,8 @@ PreferencesFile& file() {
 
 void BM_PreferenceRead(benchmark::State& state) {
   file();
-  auto path = NSString::from(kPath);
-  auto key = NSString::from("hide");
   for (auto _ : state) {
-    auto prefs = NSMutableDictionary::dictionaryWithContentsOfFile(path.get());
-    auto value = prefs ? prefs->objectForKeyedSubscript(key.get()) : nullptr;
-    bool on = value && objc::send<bool()>(value, "boolValue"_sel);
+    bool on = hook::readPreference("hide");
     benchmark::DoNotOptimize(on);
   }
 }

@@ -1,6 +1,7 @@
 // A disk that cannot take the temporary clip. The process's file-size limit
 // stands for the full disk: past it a write fails (EFBIG, with SIGXFSZ
 // ignored) exactly where a full disk fails with ENOSPC.
+#include "tests/hook/Clips.h"
 #include "tests/hook/HostFixture.h"
 
 #include "platform/assetslibrary/Album.h"
@@ -22,12 +23,6 @@ using namespace std::chrono_literals;
 namespace hooktest {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class DiskFull : public HostFixture {
  protected:
@@ -43,13 +38,7 @@ class DiskFull : public HostFixture {
   void save(const std::string& path) {
     if (!app_) app_ = &launch();
     auto viewer = app_->openClip(NSURL::URLWithString(NSString::from(server_.url(path)).get()).get());
-    RunLoop::main().fastForwardBy(1.0);
-    viewer->view()->touchDown({10, 10});
-    RunLoop::main().fastForwardBy(0.7);
-    viewer->view()->touchUp();
-    RunLoop::main().fastForwardBy(1.0);
-    auto* sheet = objc::as<UIAlertController>(viewer->presentedViewController().objcId());
-    ASSERT_TRUE(sheet && sheet->pickAction("Save GIF"));
+    ASSERT_TRUE(pressAndPickSaveGIF(viewer.get()));
     std::size_t outcomes = outcomesSeen() + 1;
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcomesSeen() >= outcomes; }, 30s));
   }
@@ -74,7 +63,7 @@ class DiskFull : public HostFixture {
 };
 
 TEST_F(DiskFull, TheSaveGoesOnAndEndsInAnErrorWithNoPartialFile) {
-  const std::string clip = readFile(KLIPO_SAMPLE_CLIP);
+  const std::string clip = sampleClip();
   server_.serveBytes("/clip.mp4", clip);
   app_ = &launch();
   limitFileSize(clip.size() / 2);
@@ -89,7 +78,7 @@ TEST_F(DiskFull, TheSaveGoesOnAndEndsInAnErrorWithNoPartialFile) {
 }
 
 TEST_F(DiskFull, AClipFromAnEarlierSaveStaysWhole) {
-  const std::string first = readFile(KLIPO_SAMPLE_CLIP);
+  const std::string first = sampleClip();
   const std::string second = first + std::string(64 * 1024, 'x');
   server_.serveBytes("/first.mp4", first);
   server_.serveBytes("/second.mp4", second);

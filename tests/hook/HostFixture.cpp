@@ -5,6 +5,7 @@
 #include "platform/device/MainThread.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/uikit/UIAlertController.h"
 #include "shared/Preferences.h"
 
 #include <cstdlib>
@@ -57,6 +58,16 @@ void HostFixture::writePreferencesFile(const std::string& bytes) {
   auto path = device::resolve(tessaly::kPreferencesPath);
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool HostFixture::pressAndPickSaveGIF(RCGIFViewController* viewer) {
+  RunLoop::main().fastForwardBy(1.0);
+  viewer->view()->touchDown({10, 10});
+  RunLoop::main().fastForwardBy(0.7);
+  viewer->view()->touchUp();
+  RunLoop::main().fastForwardBy(1.0);
+  auto* sheet = objc::as<UIAlertController>(viewer->presentedViewController().objcId());
+  return sheet && sheet->pickAction("Save GIF");
 }
 
 void HostFixture::removePreferencesFile() { std::filesystem::remove(device::resolve(tessaly::kPreferencesPath)); }

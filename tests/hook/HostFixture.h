@@ -38,6 +38,11 @@ class HostFixture : public ::testing::Test {
   void writePreferencesFile(const std::string& bytes);
   void removePreferencesFile();
 
+  // As a user saves: long-presses the clip viewer past the recognizer's
+  // minimum duration and picks "Save GIF" on the sheet; false when no sheet
+  // offered it.
+  bool pressAndPickSaveGIF(RCGIFViewController* viewer);
+
   // The system log lines so far.
   [[nodiscard]] std::vector<std::string> logLines() const { return events_.texts("log"); }
   [[nodiscard]] std::string hostPath(const std::string& devicePath) const;

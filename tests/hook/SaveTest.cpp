@@ -1,6 +1,7 @@
 // Saves end to end: the hook library in the host, a real HTTP server on
 // loopback, the download on a worker thread, the write into the host's
 // Documents folder, the import into the album on the photo library's thread.
+#include "tests/hook/Clips.h"
 #include "tests/hook/HostFixture.h"
 
 #include "platform/assetslibrary/Album.h"
@@ -23,29 +24,6 @@ using namespace std::chrono_literals;
 namespace hooktest {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-const std::string& sampleClip() {
-  static const std::string bytes = readFile(KLIPO_SAMPLE_CLIP);
-  return bytes;
-}
-
-// The sample clip with a padding box after it: another real video.
-std::string paddedClip(std::size_t padding) {
-  std::string box(8 + padding, 'x');
-  std::uint32_t size = static_cast<std::uint32_t>(box.size());
-  box[0] = static_cast<char>(size >> 24);
-  box[1] = static_cast<char>(size >> 16);
-  box[2] = static_cast<char>(size >> 8);
-  box[3] = static_cast<char>(size);
-  box.replace(4, 4, "free");
-  return sampleClip() + box;
-}
 
 class Save : public HostFixture {
  protected:
@@ -55,14 +33,7 @@ class Save : public HostFixture {
   objc::Strong<RCGIFViewController> startSave(const std::string& url) {
     if (!app_) app_ = &launch();
     auto viewer = app_->openClip(url.empty() ? nullptr : NSURL::URLWithString(NSString::from(url).get()).get());
-    RunLoop::main().fastForwardBy(1.0);
-    viewer->view()->touchDown({10, 10});
-    RunLoop::main().fastForwardBy(0.7);
-    viewer->view()->touchUp();
-    RunLoop::main().fastForwardBy(1.0);
-    auto presented = viewer->presentedViewController();
-    auto* sheet = presented ? objc::as<UIAlertController>(presented->self()) : nullptr;
-    EXPECT_TRUE(sheet && sheet->pickAction("Save GIF"));
+    EXPECT_TRUE(pressAndPickSaveGIF(viewer.get()));
     return viewer;
   }
 

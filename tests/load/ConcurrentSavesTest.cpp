@@ -1,6 +1,7 @@
 // Saves in flight at once: six clip viewers save six different clips from the
 // loopback server. Every save writes the same temporary clip, so each import
 // must take the file as it stood when its own save handed it over.
+#include "tests/hook/Clips.h"
 #include "tests/hook/HostFixture.h"
 
 #include "apps/loopback/LoopbackHttpServer.h"
@@ -26,25 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr int kSaves = 6;
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The sample clip with a padding box of `padding` bytes after it: another
-// real video, a different one for each padding.
-std::string paddedClip(std::size_t padding) {
-  std::string box(8 + padding, 'x');
-  auto size = static_cast<std::uint32_t>(box.size());
-  box[0] = static_cast<char>(size >> 24);
-  box[1] = static_cast<char>(size >> 16);
-  box[2] = static_cast<char>(size >> 8);
-  box[3] = static_cast<char>(size);
-  box.replace(4, 4, "free");
-  return readFile(KLIPO_SAMPLE_CLIP) + box;
-}
 
 std::size_t hashOf(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
 
@@ -96,13 +78,7 @@ class ConcurrentSaves : public HostFixture {
   void startSave(const std::string& url) {
     if (!app_) app_ = &launch();
     auto viewer = app_->openClip(NSURL::URLWithString(NSString::from(url).get()).get());
-    RunLoop::main().fastForwardBy(1.0);
-    viewer->view()->touchDown({10, 10});
-    RunLoop::main().fastForwardBy(0.7);
-    viewer->view()->touchUp();
-    RunLoop::main().fastForwardBy(1.0);
-    auto* sheet = objc::as<UIAlertController>(viewer->presentedViewController().objcId());
-    ASSERT_TRUE(sheet && sheet->pickAction("Save GIF"));
+    ASSERT_TRUE(pressAndPickSaveGIF(viewer.get()));
   }
 
   std::size_t outcomes(const char* text) const {

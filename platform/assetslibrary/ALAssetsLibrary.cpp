@@ -2,17 +2,14 @@
 
 #include "platform/assetslibrary/Album.h"
 #include "platform/assetslibrary/ImportThreads.h"
-#include "platform/assetslibrary/UniqueFd.h"
 #include "platform/assetslibrary/VideoProbe.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
+#include "platform/device/Files.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/ClassBuilder.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +30,7 @@ Class ALAssetsLibrary::objcClass() {
 namespace {
 
 using assetslibrary::ImportError;
-using Source = std::variant<assetslibrary::UniqueFd, ImportError>;
+using Source = std::variant<device::UniqueFd, ImportError>;
 
 ImportError invalidData(std::string reason) { return {ALAssetsLibraryWriteInvalidDataError, std::move(reason)}; }
 
@@ -46,12 +43,9 @@ Source openSource(NSURL* url) {
   }
   auto path = url->path();
   if (!path || path->utf8().empty()) return invalidData("no path in " + url->text());
-  auto hostPath = device::resolve(path->utf8());
-  assetslibrary::UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return invalidData(path->utf8() + ": " + std::strerror(errno));
-  struct stat info{};
-  if (::fstat(fd.get(), &info) != 0) return invalidData(path->utf8() + ": " + std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) return invalidData(path->utf8() + ": not a file");
+  int error = 0;
+  device::UniqueFd fd = device::openRegularFile(device::resolve(path->utf8()), error);
+  if (!fd) return invalidData(path->utf8() + ": " + (error == EINVAL ? "not a file" : std::strerror(error)));
   return fd;
 }
 
@@ -87,7 +81,7 @@ std::string errorDescription(const ImportError& error) {
 
 std::variant<std::string, ImportError> importClip(const Source& source) {
   if (const auto* error = std::get_if<ImportError>(&source)) return *error;
-  int fd = std::get<assetslibrary::UniqueFd>(source).get();
+  int fd = std::get<device::UniqueFd>(source).get();
   if (auto failure = assetslibrary::probeVideo(fd)) return *failure;
   return assetslibrary::addToAlbum(fd);
 }

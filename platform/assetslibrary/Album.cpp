@@ -1,16 +1,14 @@
 #include "platform/assetslibrary/Album.h"
 
-#include "platform/assetslibrary/UniqueFd.h"
 #include "platform/device/DeviceRoot.h"
+#include "platform/device/Files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,8 +25,9 @@ namespace fs = std::filesystem;
 // than 64 KiB ones. copy_file_range was measured barely faster on ext4, and
 // would bypass the album's write function.
 constexpr std::size_t kChunkSize = 256 * 1024;
-constexpr std::string_view kPrefix = "IMG_";
-constexpr std::string_view kSuffix = ".MP4";
+constexpr int kFirstFolder = 100;
+constexpr int kLastFolder = 999;
+constexpr int kLastNumber = 9999;
 
 std::atomic<WriteFunction> albumWrite{&::write};
 
@@ -38,60 +37,81 @@ ImportError writeFailure(int error, const std::string& doing) {
           doing + ": " + std::strerror(error)};
 }
 
-// The number of an asset's file name, "IMG_0042.MP4" -> 42.
-std::optional<long> assetNumber(std::string_view name) {
-  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
-  std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
-  long number = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (digits.size() < 4 || ec != std::errc() || end != digits.data() + digits.size() || number <= 0) {
+// The number that a name of exactly `prefix`, `digits` decimal digits and
+// `suffix` carries; none for any other name. At most four digits are read,
+// so no name can make a number out of range.
+std::optional<int> numberIn(std::string_view name, std::string_view prefix, std::size_t digits,
+                            std::string_view suffix) {
+  if (name.size() != prefix.size() + digits + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
     return std::nullopt;
+  }
+  int number = 0;
+  for (char c : name.substr(prefix.size(), digits)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
   }
   return number;
 }
 
-std::string assetName(long number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "IMG_%04ld.MP4", number);
+// "IMG_0042.MP4" -> 42.
+std::optional<int> assetNumber(std::string_view name) {
+  auto number = numberIn(name, "IMG_", 4, ".MP4");
+  return number && *number >= 1 ? number : std::nullopt;
+}
+
+// "101APPLE" -> 101.
+std::optional<int> folderNumber(std::string_view name) {
+  auto number = numberIn(name, "", 3, "APPLE");
+  return number && *number >= kFirstFolder ? number : std::nullopt;
+}
+
+std::string folderName(int folder) { return std::to_string(folder) + "APPLE"; }
+
+std::string assetName(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "IMG_%04d.MP4", number);
   return name;
 }
 
-std::vector<std::pair<long, std::string>> numberedAssets(const fs::path& folder) {
-  std::vector<std::pair<long, std::string>> assets;
+// The numbers that names of one form in `folder` carry, in order.
+template <typename NumberOf>
+std::vector<std::pair<int, std::string>> numbered(const fs::path& folder, NumberOf numberOf) {
+  std::vector<std::pair<int, std::string>> found;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    if (auto number = assetNumber(name)) assets.emplace_back(*number, std::move(name));
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (auto number = numberOf(name)) found.emplace_back(*number, std::move(name));
   }
-  std::sort(assets.begin(), assets.end());
-  return assets;
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
-// The hidden file a copy is made in; removed unless it was linked into the album.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const fs::path& folder) : path_((folder / ".import-XXXXXX").string()) {
-    fd_ = UniqueFd(::mkostemp(path_.data(), O_CLOEXEC));
-    if (!fd_) {
-      error_ = errno;
-      path_.clear();
+// Where an asset may go: a folder and a number in it.
+struct Place {
+  int folder;
+  int number;
+
+  [[nodiscard]] std::string devicePath() const {
+    return std::string(kDcimFolder) + "/" + folderName(folder) + "/" + assetName(number);
+  }
+  void advance() {
+    if (++number > kLastNumber) {
+      ++folder;
+      number = 1;
     }
   }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] int error() const { return error_; }  // why it could not be made
-  UniqueFd& fd() { return fd_; }
-
- private:
-  std::string path_;
-  UniqueFd fd_;
-  int error_ = 0;
 };
+
+// After the last asset of the last folder.
+Place nextPlace(const fs::path& dcim) {
+  auto folders = numbered(dcim, folderNumber);
+  if (folders.empty()) return {kFirstFolder, 1};
+  int folder = folders.back().first;
+  auto assets = numbered(dcim / folderName(folder), assetNumber);
+  Place place{folder, assets.empty() ? 0 : assets.back().first};
+  place.advance();
+  return place;
+}
 
 std::optional<ImportError> writeAll(int fd, const char* bytes, std::size_t count) {
   WriteFunction write = albumWrite.load();
@@ -127,32 +147,38 @@ std::optional<ImportError> copy(int from, int to) {
 WriteFunction setAlbumWriteFunction(WriteFunction write) { return albumWrite.exchange(write ? write : &::write); }
 
 std::variant<std::string, ImportError> addToAlbum(int sourceFd) {
-  fs::path folder = device::resolve(kAlbumFolder);
+  fs::path dcim = device::resolve(kDcimFolder);
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  fs::create_directories(dcim, ec);
   if (ec) return writeFailure(ec.value(), "making the album folder");
 
-  TemporaryFile copyFile(folder);
-  if (copyFile.path().empty()) return writeFailure(copyFile.error(), "making a file in the album");
-  if (auto failure = copy(sourceFd, copyFile.fd().get())) return *failure;
-  if (::fchmod(copyFile.fd().get(), 0644) != 0) return writeFailure(errno, "setting the asset's mode");
-  if (::fsync(copyFile.fd().get()) != 0) return writeFailure(errno, "flushing the asset");
-  if (int error = copyFile.fd().close()) return writeFailure(error, "closing the asset");
+  int error = 0;
+  device::StagedFile copyFile = device::StagedFile::create(dcim, error);
+  if (!copyFile) return writeFailure(error, "making a file in the album");
+  if (auto failure = copy(sourceFd, copyFile.fd())) return *failure;
+  if (::fchmod(copyFile.fd(), 0644) != 0) return writeFailure(errno, "setting the asset's mode");
+  if (::fsync(copyFile.fd()) != 0) return writeFailure(errno, "flushing the asset");
 
-  auto taken = numberedAssets(folder);
-  for (long number = taken.empty() ? 1 : taken.back().first + 1;; ++number) {
-    std::string name = assetName(number);
-    if (::link(copyFile.path().c_str(), (folder / name).c_str()) == 0) {
-      return std::string(kAlbumFolder) + "/" + name;
+  for (Place place = nextPlace(dcim); place.folder <= kLastFolder; place.advance()) {
+    fs::path folder = dcim / folderName(place.folder);
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return writeFailure(errno, "making the album folder");
+    error = copyFile.link(folder / assetName(place.number));
+    if (error == 0) {
+      device::syncFolder(folder);
+      return place.devicePath();
     }
-    if (errno != EEXIST) return writeFailure(errno, "naming the asset");
+    if (error != EEXIST) return writeFailure(error, "naming the asset");
   }
+  return ImportError{ALAssetsLibraryWriteFailedError, "the album is full"};
 }
 
 std::vector<std::string> albumAssets() {
   std::vector<std::string> paths;
-  for (auto& [number, name] : numberedAssets(device::resolve(kAlbumFolder))) {
-    paths.push_back(std::string(kAlbumFolder) + "/" + name);
+  fs::path dcim = device::resolve(kDcimFolder);
+  for (auto& [folder, folderText] : numbered(dcim, folderNumber)) {
+    for (auto& [number, name] : numbered(dcim / folderText, assetNumber)) {
+      paths.push_back(Place{folder, number}.devicePath());
+    }
   }
   return paths;
 }

@@ -1,29 +1,19 @@
 #include "platform/device/Conditions.h"
 
 #include "platform/device/DeviceRoot.h"
+#include "platform/device/Files.h"
+#include "platform/device/PropertyListFile.h"
 
 #include <plist/plist.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 namespace device {
 
 namespace {
-
-using PlistPtr = std::unique_ptr<void, decltype(&plist_free)>;
-
-std::string stringOf(plist_t node) {
-  char* value = nullptr;
-  plist_get_string_val(node, &value);
-  std::string out = value ? value : "";
-  std::free(value);
-  return out;
-}
 
 bool readString(plist_t dict, const char* key, std::string& out, std::string& error) {
   plist_t node = plist_dict_get_item(dict, key);
@@ -32,7 +22,7 @@ bool readString(plist_t dict, const char* key, std::string& out, std::string& er
     error = std::string(key) + " must be a string";
     return false;
   }
-  out = stringOf(node);
+  out = plistString(node);
   return true;
 }
 
@@ -78,7 +68,7 @@ bool readApps(plist_t dict, std::vector<InstalledApp>& out, std::string& error) 
           error = "URLSchemes must be an array of strings";
           return false;
         }
-        app.urlSchemes.push_back(stringOf(scheme));
+        app.urlSchemes.push_back(plistString(scheme));
       }
     }
     out.push_back(std::move(app));
@@ -125,15 +115,14 @@ const InstalledApp* Conditions::appForScheme(const std::string& scheme) const {
 
 std::optional<Conditions> loadConditions(std::string& error) {
   auto path = resolve(kConditionsPath);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Conditions{};
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string bytes = buffer.str();
-  plist_t root = nullptr;
-  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-  PlistPtr owner(root, &plist_free);
-  if (!root || plist_get_node_type(root) != PLIST_DICT) {
+  auto file = readPropertyListFile(path);
+  if (file.absent) return Conditions{};
+  plist_t root = file.root.get();
+  if (!root) {
+    error = path.string() + ": " + file.error;
+    return std::nullopt;
+  }
+  if (plist_get_node_type(root) != PLIST_DICT) {
     error = path.string() + ": not a property list with a dictionary at its root";
     return std::nullopt;
   }
@@ -153,8 +142,8 @@ std::optional<Conditions> loadConditions(std::string& error) {
 }
 
 bool saveConditions(const Conditions& c, std::string& error) {
-  plist_t root = plist_new_dict();
-  PlistPtr owner(root, &plist_free);
+  PlistNode owner(plist_new_dict());
+  plist_t root = owner.get();
   plist_dict_set_item(root, "SystemVersion", plist_new_string(c.systemVersion.c_str()));
   plist_dict_set_item(root, "TableViewLabelClass", plist_new_bool(c.tableViewLabelClass));
   plist_dict_set_item(root, "TwitterServiceAvailable", plist_new_bool(c.twitterServiceAvailable));
@@ -175,15 +164,7 @@ bool saveConditions(const Conditions& c, std::string& error) {
   plist_to_xml(root, &xml, &length);
   std::unique_ptr<char, decltype(&plist_to_xml_free)> xmlOwner(xml, &plist_to_xml_free);
   auto path = resolve(kConditionsPath);
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(xml, length);
-  if (!out.flush()) {
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  return writeFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(xml), length}, error, path.string());
 }
 
 const Conditions& conditions() {

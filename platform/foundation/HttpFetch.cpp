@@ -1,7 +1,6 @@
 #include "platform/foundation/HttpFetch.h"
 
 #include <curl/curl.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,28 +12,9 @@ namespace foundation {
 
 namespace {
 
-// Beyond this an announced length is not trusted for preallocation: the
-// buffer grows as the bytes arrive instead.
-constexpr curl_off_t kLargestPreallocation = curl_off_t{1} << 30;
-
-// The body's buffer is advised to take huge pages. Each 4 KiB page of a fresh
-// buffer costs on its first touch: a page fault when the body is filled, and
-// (measured in a virtual machine) again when the kernel first reads it, as the
-// clip is written to a file. For a body of tens of megabytes that dominated
-// both the read and the write; a 2 MiB page pays once for 512. Only advice:
-// without transparent huge pages nothing changes.
-void reserveBody(std::vector<std::uint8_t>& body, std::size_t capacity) {
-  body.reserve(capacity);
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  auto start = reinterpret_cast<std::uintptr_t>(body.data());
-  std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  std::uintptr_t last = (start + body.capacity()) & ~(kHugePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 struct Transfer {
   CURL* curl;
-  std::vector<std::uint8_t> body;
+  device::Bytes body;
   bool sized = false;
 };
 
@@ -50,23 +30,22 @@ size_t onHeader(char* line, size_t size, size_t count, void* context) {
   return length;
 }
 
+// A body that cannot be held ends the transfer: returning less than was
+// handed over makes libcurl stop with a write error.
 size_t onBody(char* bytes, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   size_t length = size * count;
   if (!transfer->sized) {
     transfer->sized = true;
+    // The whole announced length at once: its pages are only taken as the
+    // bytes arrive, and a body that cannot be held fails now, not at the end.
     curl_off_t announced = -1;
     if (curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-        announced > 0) {
-      reserveBody(transfer->body, static_cast<size_t>(std::min(announced, kLargestPreallocation)));
+        announced > 0 && !transfer->body.reserve(static_cast<size_t>(announced))) {
+      return 0;
     }
   }
-  // Without an announced length the buffer doubles, as the vector's own growth would.
-  auto& body = transfer->body;
-  if (body.capacity() - body.size() < length) reserveBody(body, std::max(body.size() + length, 2 * body.capacity()));
-  const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
-  body.insert(body.end(), begin, begin + length);
-  return length;
+  return transfer->body.append({reinterpret_cast<const std::uint8_t*>(bytes), length}) ? length : 0;
 }
 
 void initialiseOnce() {
@@ -76,7 +55,7 @@ void initialiseOnce() {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> fetchHttp(const std::string& url) {
+std::optional<device::Bytes> fetchHttp(const std::string& url) {
   initialiseOnce();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) return std::nullopt;

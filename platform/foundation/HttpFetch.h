@@ -10,18 +10,19 @@
 // Content-Length announced. There is no time limit: a server that stops
 // sending holds the caller, while one that closes the connection ends the
 // read as a failure. The body is kept in one buffer, sized up front from
-// Content-Length where the server gives it.
+// Content-Length where the server gives it and grown without copying
+// otherwise; a body that memory cannot hold fails the read.
 // Thread safety: may be called from any thread; each call has its own transfer.
 
-#include <cstdint>
+#include "platform/device/Bytes.h"
+
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace foundation {
 
 inline constexpr long kMaxRedirects = 16;
 
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> fetchHttp(const std::string& url);
+[[nodiscard]] std::optional<device::Bytes> fetchHttp(const std::string& url);
 
 }  // namespace foundation

@@ -18,7 +18,7 @@ Class NSData::objcClass() {
 
 namespace {
 
-objc::Strong<NSData> dataOf(std::optional<std::vector<std::uint8_t>> bytes) {
+objc::Strong<NSData> dataOf(std::optional<device::Bytes> bytes) {
   return bytes ? objc::make<NSData>(std::move(*bytes)) : nullptr;
 }
 
@@ -31,6 +31,10 @@ objc::Strong<NSData> dataOfFileURL(const NSURL& url) {
 }
 
 }  // namespace
+
+NSData::NSData(std::span<const std::uint8_t> bytes) {
+  if (!bytes_.append(bytes)) bytes_.clear();
+}
 
 objc::Strong<NSData> NSData::dataWithContentsOfURL(NSURL* url) {
   if (!url) return nullptr;
@@ -45,6 +49,6 @@ objc::Strong<NSData> NSData::dataWithContentsOfFile(NSString* path) {
 
 bool NSData::writeToFileAtomically(NSString* path, bool atomically) const {
   if (!path) return false;
-  return atomically ? foundation::writeFileAtomically(path->utf8(), bytes_, nullptr)
-                    : foundation::writeFile(path->utf8(), bytes_, nullptr);
+  return atomically ? foundation::writeFileAtomically(path->utf8(), bytes_.span(), nullptr)
+                    : foundation::writeFile(path->utf8(), bytes_.span(), nullptr);
 }

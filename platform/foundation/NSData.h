@@ -6,7 +6,8 @@
 // http and https only and at most foundation::kMaxRedirects of them (a loop
 // fails); TLS is verified; the body counts only when the final
 // status is a success (2xx). Any failure (connection, status, a body shorter
-// than announced, another scheme, a missing file) gives none. File URLs and
+// than announced, another scheme, a missing file, a path that is not a
+// regular file, not enough memory for the content) gives none. File URLs and
 // paths name device paths.
 //
 // writeToFile:atomically:YES writes a temporary file in the destination's
@@ -18,10 +19,11 @@
 //   auto data = NSData::dataWithContentsOfURL(url.get());   // none on failure
 //   data->writeToFileAtomically(path.get(), true);           // "writeToFile:atomically:"
 
+#include "platform/device/Bytes.h"
 #include "platform/objc/Object.h"
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 class NSString;
 class NSURL;
@@ -30,15 +32,19 @@ class NSData : public NSObject {
   OBJC_CLASS(NSData);
 
   NSData() = default;
-  explicit NSData(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit NSData(device::Bytes bytes) : bytes_(std::move(bytes)) {}
+  // A copy of `bytes`; empty when memory runs out.
+  explicit NSData(std::span<const std::uint8_t> bytes);
 
   static objc::Strong<NSData> dataWithContentsOfURL(NSURL* url);
   static objc::Strong<NSData> dataWithContentsOfFile(NSString* path);
 
   [[nodiscard]] unsigned long length() const { return bytes_.size(); }
-  [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  [[nodiscard]] std::span<const std::uint8_t> bytes() const { return bytes_.span(); }
+  // How much memory holds the bytes.
+  [[nodiscard]] std::size_t capacity() const { return bytes_.capacity(); }
   bool writeToFileAtomically(NSString* path, bool atomically) const;
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  device::Bytes bytes_;
 };

@@ -1,5 +1,8 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/device/DeviceRoot.h"
+#include "platform/device/PropertyListFile.h"
+#include "platform/device/PropertyListScan.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
@@ -7,7 +10,6 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/PropertyListScan.h"
 
 #include <plist/plist.h>
 
@@ -20,21 +22,12 @@ namespace foundation {
 
 namespace {
 
-struct PlistFree {
-  void operator()(void* node) const { plist_free(node); }
-};
-using Node = std::unique_ptr<void, PlistFree>;
+using Node = device::PlistNode;
+using device::kMaxPropertyListDepth;
 
 struct MallocFree {
   void operator()(void* p) const { std::free(p); }
 };
-
-std::string stringValue(plist_t node) {
-  char* value = nullptr;
-  plist_get_string_val(node, &value);
-  std::unique_ptr<char, MallocFree> owner(value);
-  return value ? std::string(value) : std::string();
-}
 
 // `depth`: how many arrays and dictionaries hold the node.
 objc::Strong<NSObject> objectOf(plist_t node, std::size_t depth);
@@ -78,7 +71,7 @@ objc::Strong<NSObject> objectOf(plist_t node, std::size_t depth) {
     case PLIST_ARRAY:
       return depth < kMaxPropertyListDepth ? arrayOf(node, depth) : nullptr;
     case PLIST_STRING:
-      return NSString::from(stringValue(node));
+      return NSString::from(device::plistString(node));
     case PLIST_BOOLEAN: {
       uint8_t value = 0;
       plist_get_bool_val(node, &value);
@@ -104,7 +97,7 @@ objc::Strong<NSObject> objectOf(plist_t node, std::size_t depth) {
       uint64_t length = 0;
       const char* bytes = plist_get_data_ptr(node, &length);
       const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
-      return objc::make<NSData>(bytes ? std::vector<std::uint8_t>(begin, begin + length) : std::vector<std::uint8_t>());
+      return objc::make<NSData>(bytes ? std::span<const std::uint8_t>(begin, length) : std::span<const std::uint8_t>());
     }
     case PLIST_DATE: {
       int32_t seconds = 0;
@@ -178,13 +171,8 @@ Node nodeOf(NSObject* object, std::string& error) {
 }  // namespace
 
 objc::Strong<NSObject> readPropertyList(std::string_view devicePath) {
-  auto bytes = readFile(devicePath);
-  if (!bytes || bytes->empty() || bytes->size() > std::numeric_limits<uint32_t>::max()) return nullptr;
-  if (libplistHazard(*bytes)) return nullptr;
-  plist_t root = nullptr;
-  plist_from_memory(reinterpret_cast<const char*>(bytes->data()), static_cast<uint32_t>(bytes->size()), &root);
-  Node owner(root);
-  return root ? objectOf(root, 0) : nullptr;
+  auto file = device::readPropertyListFile(device::resolve(devicePath));
+  return file.root ? objectOf(file.root.get(), 0) : nullptr;
 }
 
 bool writePropertyList(NSObject* root, std::string_view devicePath, PropertyListFormat format, std::string* error) {

@@ -20,11 +20,13 @@ namespace foundation {
 
 enum class PropertyListFormat { Xml, Binary };
 
-// The root object of the property-list file at a device path, in either
-// encoding; none when the file is missing, unreadable, empty or not a
-// property list. Also none for a list that libplist cannot be given safely
-// (text holding a NUL character, nesting deeper than 512 arrays and
-// dictionaries, shared containers: see PropertyListScan.h).
+// The root object of the property-list file at a device path, read as
+// device::readPropertyListFile reads it (binary, or XML in UTF-8 or UTF-16);
+// none when the file is missing, unreadable, not a regular file, larger than
+// a property list may be, empty or not a property list. Also none for a list
+// that libplist cannot be given safely (a key holding a NUL character,
+// nesting deeper than 512 arrays and dictionaries, shared objects that expand
+// past a budget: see platform/device/PropertyListScan.h).
 [[nodiscard]] objc::Strong<NSObject> readPropertyList(std::string_view devicePath);
 
 // Writes `root` and everything in it atomically (see Files.h). False, with a

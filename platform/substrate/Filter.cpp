@@ -1,6 +1,6 @@
 #include "platform/substrate/Filter.h"
 
-#include "platform/foundation/PropertyListScan.h"
+#include "platform/device/PropertyListFile.h"
 
 #include <objc/runtime.h>
 #include <plist/plist.h>
@@ -13,16 +13,6 @@
 namespace substrate {
 
 namespace {
-
-using PlistPtr = std::unique_ptr<void, decltype(&plist_free)>;
-
-std::string stringOf(plist_t node) {
-  char* value = nullptr;
-  plist_get_string_val(node, &value);
-  std::string text = value ? value : "";
-  std::free(value);
-  return text;
-}
 
 // Reads `key` of `filter`, an array of strings, into `out`; an absent key
 // leaves `out` as none.
@@ -40,7 +30,7 @@ bool readList(plist_t filter, const char* key, std::optional<std::vector<std::st
       error = std::string("Filter.") + key + " holds an item that is not a string";
       return false;
     }
-    items.push_back(stringOf(item));
+    items.push_back(device::plistString(item));
   }
   out = std::move(items);
   return true;
@@ -53,15 +43,13 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 }  // namespace
 
 std::optional<Filter> parseFilter(std::string_view bytes, std::string& error) {
-  if (const char* hazard = foundation::libplistHazard(
-          {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
-    error = hazard;
-    return std::nullopt;
-  }
-  plist_t root = nullptr;
-  if (!bytes.empty()) plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-  PlistPtr owner(root, &plist_free);
-  if (!root || plist_get_node_type(root) != PLIST_DICT) {
+  auto root = device::parsePropertyList({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error);
+  if (!root) return std::nullopt;
+  return filterOf(root.get(), error);
+}
+
+std::optional<Filter> filterOf(void* root, std::string& error) {
+  if (plist_get_node_type(root) != PLIST_DICT) {
     error = "not a property list with a dictionary at its root";
     return std::nullopt;
   }
@@ -81,7 +69,7 @@ std::optional<Filter> parseFilter(std::string_view bytes, std::string& error) {
       error = "Filter.Mode is not a string";
       return std::nullopt;
     }
-    filter.any = stringOf(mode) == "Any";
+    filter.any = device::plistString(mode) == "Any";
   }
   return filter;
 }

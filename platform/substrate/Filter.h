@@ -18,10 +18,12 @@ struct Filter {
   bool any = false;  // Mode "Any"
 };
 
-// The filter in a property list's bytes (XML or binary); a Filter without
-// lists when the list has no "Filter". None, with `error` set, when the bytes
-// are not a dictionary property list, libplist cannot be given them safely
-// (see platform/foundation/PropertyListScan.h), or a key has the wrong type.
+// The filter in a property list's root node (plist_t); a Filter without
+// lists when the list has no "Filter". None, with `error` set, when the root
+// is not a dictionary or a key has the wrong type.
+[[nodiscard]] std::optional<Filter> filterOf(void* root, std::string& error);
+// The same for a property list's bytes, read as device::parsePropertyList
+// reads them.
 [[nodiscard]] std::optional<Filter> parseFilter(std::string_view bytes, std::string& error);
 
 [[nodiscard]] bool matches(const Filter& filter, const device::ProcessIdentity& process);

@@ -20,7 +20,7 @@ objc::Strong<UIImage> UIImage::imageWithContentsOfFile(NSString* devicePath) {
   if (!devicePath) return nullptr;
   auto bytes = foundation::readFile(devicePath->utf8());
   if (!bytes) return nullptr;
-  auto size = uikit::pngSize(*bytes);
+  auto size = uikit::pngSize(bytes->span());
   if (!size) return nullptr;
   return objc::make<UIImage>(devicePath->utf8(), *size);
 }

@@ -3,12 +3,18 @@
 #include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,13 +92,56 @@ TEST_F(FilesTest, WritesIntoAMissingFolderFail) {
   EXPECT_FALSE(std::filesystem::exists(root_.host("/var/mobile/Nowhere")));
 }
 
-TEST_F(FilesTest, ReadsRegularFilesOnly) {
+TEST_F(FilesTest, ReadsRegularFilesOnlyAndAnswersAtOnceForAnythingElse) {
   put(path_, std::string("a\0b", 3));
   auto bytes = foundation::readFile(path_);
   ASSERT_TRUE(bytes);
-  EXPECT_EQ(*bytes, (std::vector<std::uint8_t>{'a', 0, 'b'}));
+  EXPECT_TRUE(std::ranges::equal(bytes->span(), std::vector<std::uint8_t>{'a', 0, 'b'}));
   EXPECT_FALSE(foundation::readFile("/var/mobile/Documents/missing"));
   EXPECT_FALSE(foundation::readFile("/var/mobile/Documents"));
+  // Opening a FIFO for reading would wait for a writer forever.
+  ASSERT_EQ(::mkfifo(root_.host("/var/mobile/Documents/fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(foundation::readFile("/var/mobile/Documents/fifo"));
+  EXPECT_FALSE(foundation::writeFile("/var/mobile/Documents/fifo", bytesOf("x"), nullptr));
+}
+
+// A writer killed at any moment of an atomic write (here by the file-size
+// limit's signal, part-way through its content) leaves the old file whole
+// and nothing else.
+TEST_F(FilesTest, AWriterKilledMidWriteLeavesOnlyTheWholeOldFile) {
+  put(path_, "old clip");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_DFL);
+    std::vector<std::uint8_t> clip(1 << 20, 0x42);
+    foundation::writeFileAtomically(path_, clip, nullptr);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not killed mid-write";
+  EXPECT_EQ(contents(path_), "old clip");
+  EXPECT_EQ(entriesIn("/var/mobile/Documents"), 1u);
+}
+
+// What a writer killed between naming its finished file and renaming it
+// leaves behind goes at the next write into that folder.
+TEST_F(FilesTest, LeftoversOfDeadWritersGoAtTheNextWrite) {
+  pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  std::string leftover = "/var/mobile/Documents/.staged." + std::to_string(dead) + ".0";
+  std::string ours = "/var/mobile/Documents/.staged." + std::to_string(::getpid()) + ".999";
+  put(leftover, "whole but forgotten");
+  put(ours, "a write of this process under way");
+
+  ASSERT_TRUE(foundation::writeFileAtomically(path_, bytesOf("clip"), nullptr));
+  EXPECT_FALSE(std::filesystem::exists(root_.host(leftover)));
+  EXPECT_TRUE(std::filesystem::exists(root_.host(ours))) << "a live writer's file stays";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -193,7 +194,7 @@ TEST_F(NSDataTest, LargeFileBodyIsKeptInOneBufferOfItsSize) {
   auto data = dataWithContentsOfURL(server_.url("/large.mp4"));
   ASSERT_TRUE(data);
   ASSERT_EQ(data->length(), kSize);
-  EXPECT_EQ(data->bytes().capacity(), kSize) << "sized once from Content-Length";
+  EXPECT_EQ(data->capacity(), kSize) << "sized once from Content-Length";
   EXPECT_EQ(std::memcmp(data->bytes().data(), expected.data(), kSize), 0);
 }
 
@@ -282,8 +283,8 @@ TEST_F(NSDataTest, OverlappingReadsOfASharedBodyEachGetAllOfIt) {
   auto b = second.get();
   ASSERT_TRUE(a);
   ASSERT_TRUE(b);
-  EXPECT_EQ(a->bytes(), *body);
-  EXPECT_EQ(b->bytes(), *body);
+  EXPECT_TRUE(std::ranges::equal(a->bytes(), *body));
+  EXPECT_TRUE(std::ranges::equal(b->bytes(), *body));
   EXPECT_EQ(server_.requestCount("/shared.mp4"), 2u);
 }
 

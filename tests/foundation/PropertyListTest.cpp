@@ -14,7 +14,9 @@
 #include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -98,7 +100,7 @@ TEST_P(PropertyListRoundTrip, EveryKindOfNodeComesBack) {
   EXPECT_EQ(as<NSNumber>(value(read, "large"))->longLongValue(), 1LL << 40);
   EXPECT_DOUBLE_EQ(as<NSNumber>(value(read, "real"))->doubleValue(), 0.5);
   EXPECT_EQ(as<NSString>(value(read, "text"))->utf8(), "caf\xC3\xA9 <&>");
-  EXPECT_EQ(as<NSData>(value(read, "data"))->bytes(), (std::vector<std::uint8_t>{0, 1, 0xFF}));
+  EXPECT_TRUE(std::ranges::equal(as<NSData>(value(read, "data"))->bytes(), std::vector<std::uint8_t>{0, 1, 0xFF}));
   ASSERT_TRUE(as<NSDate>(value(read, "date")));
   // XML writes dates to the second; the binary encoding keeps the fraction.
   EXPECT_DOUBLE_EQ(as<NSDate>(value(read, "date"))->timeIntervalSinceReferenceDate(),
@@ -252,28 +254,41 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::filesystem::path& f) { writeTo(f, "bplist00"); }},
         MalformedCase{"folder",
                       [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+        // Nothing else at the path is waited on or read whole.
+        MalformedCase{"fifo",
+                      [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        MalformedCase{"fiveGibibytesSparse",
+                      [](const std::filesystem::path& f) {
+                        writeTo(f, "<plist version=\"1.0\"><dict><key>hide</key><true/></dict></plist>");
+                        std::filesystem::resize_file(f, std::uintmax_t{5} << 30);
+                      }},
         // What libplist cannot be given safely. A UTF-16 key holding U+0000
-        // and an XML string holding a NUL stopped the process at libplist's
-        // assertions; an ASCII string holding one read cut short ("YES").
+        // stopped the process at libplist's assertion; any key holding one
+        // is cut short, so "hide\0x" would read as "hide".
         MalformedCase{"utf16KeyHoldingNul",
                       [](const std::filesystem::path& f) { writeTo(f, hideTrueWithKey("\x65\0h\0i\0d\0e\0\0"s)); }},
-        MalformedCase{"asciiStringHoldingNul",
+        MalformedCase{"asciiKeyHoldingNul",
+                      [](const std::filesystem::path& f) { writeTo(f, hideTrueWithKey("\x56hide\0x"s)); }},
+        MalformedCase{"xmlKeyHoldingNul",
                       [](const std::filesystem::path& f) {
-                        writeTo(f, handMadeBinary({"\xD1\x01\x02"s, "\x54hide"s, "\x54YES\0"s}));
+                        writeTo(f, "<plist version=\"1.0\"><dict><key>hide\0x</key><true/></dict></plist>"s);
                       }},
-        MalformedCase{"xmlStringHoldingNul",
+        MalformedCase{"invalidUtf16",
                       [](const std::filesystem::path& f) {
-                        writeTo(f,
-                                "<plist version=\"1.0\"><dict><key>hide</key><string>YES\0</string></dict></plist>"s);
+                        writeTo(f, "\xFF\xFE<\0p\0\x00\xD8<\0"s);  // a lone high surrogate
                       }},
         // Each array holds the next one twice: libplist copied its way to
         // 2^n nodes (a 40-level list of 200 bytes took gigabytes).
-        MalformedCase{"sharedContainers",
+        MalformedCase{"sharedContainersExpandingPastTheBudget",
                       [](const std::filesystem::path& f) {
                         std::vector<std::string> objects{"\xD1\x01\x02"s, "\x54hide"s};
-                        for (char next = 3; next < 15; ++next) objects.push_back("\xA2"s + next + next);
+                        for (char next = 3; next < 43; ++next) objects.push_back("\xA2"s + next + next);
                         objects.push_back("\x09"s);
                         writeTo(f, handMadeBinary(objects));
+                      }},
+        MalformedCase{"arrayHoldingItself",
+                      [](const std::filesystem::path& f) {
+                        writeTo(f, handMadeBinary({"\xD1\x01\x02"s, "\x54hide"s, "\xA1\x02"s}));
                       }},
         // A bound on the XML's depth without parsing it: libplist's
         // plist_free overflowed the stack on some 200,000 levels.
@@ -285,6 +300,72 @@ INSTANTIATE_TEST_SUITE_P(
                                        "</array></dict></plist>");
                       }}),
     [](const testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.name); });
+
+// UTF-16 text of `ascii`, in either byte order.
+std::string utf16(std::string_view ascii, bool bigEndian) {
+  std::string out;
+  for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+const std::string kHideTrueXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist version=\"1.0\"><dict><key>hide</key><true/></dict></plist>";
+
+struct ReadableCase {
+  const char* name;
+  std::function<std::string()> bytes;  // a list in which "hide" reads true
+};
+void PrintTo(const ReadableCase& row, std::ostream* out) { *out << row.name; }
+
+class PropertyListReadable : public PropertyListTest, public testing::WithParamInterface<ReadableCase> {};
+
+// Lists the platform reads, in the encodings and shapes its writers make.
+TEST_P(PropertyListReadable, ReadsTheKeys) {
+  writeRaw(GetParam().bytes());
+  auto prefs = load(NSMutableDictionary::objcClass());
+  ASSERT_TRUE(prefs);
+  EXPECT_TRUE(as<NSNumber>(value(prefs, "hide"))->boolValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PropertyListReadable,
+    testing::Values(
+        ReadableCase{"xmlWithUtf8ByteOrderMark", [] { return "\xEF\xBB\xBF" + kHideTrueXml; }},
+        ReadableCase{"xmlInUtf16LittleEndianWithMark", [] { return "\xFF\xFE" + utf16(kHideTrueXml, false); }},
+        ReadableCase{"xmlInUtf16BigEndianWithMark", [] { return "\xFE\xFF" + utf16(kHideTrueXml, true); }},
+        ReadableCase{"xmlInUtf16BigEndianWithoutMark", [] { return utf16(kHideTrueXml, true); }},
+        // One array under two keys: libplist copies it, which costs little.
+        ReadableCase{"binaryContainerReferredToTwice",
+                     [] {
+                       return handMadeBinary({"\xD3\x01\x02\x03\x04\x05\x05"s, "\x54hide"s, "\x51" "a"s,
+                                              "\x51" "b"s, "\x09"s, "\xA2\x04\x04"s});
+                     }},
+        ReadableCase{"binaryStringValueHoldingNul",
+                     [] {
+                       return handMadeBinary({"\xD2\x01\x02\x03\x04"s, "\x54hide"s, "\x55other"s, "\x09"s,
+                                              "\x53" "a\0b"s});
+                     }},
+        ReadableCase{"xmlStringValueHoldingNul",
+                     [] {
+                       return "<plist version=\"1.0\"><dict><key>hide</key><true/>"
+                              "<key>other</key><string>a\0b</string></dict></plist>"s;
+                     }}),
+    [](const testing::TestParamInfo<ReadableCase>& row) { return std::string(row.param.name); });
+
+// A NUL inside a UTF-16 or XML string is kept, not cut short. (libplist
+// ends a binary ASCII string at its first NUL, which changes no boolean
+// reading: a NUL is never skipped and never reads true.)
+TEST_F(PropertyListTest, StringsHoldingNulAreReadWhole) {
+  writeRaw(handMadeBinary({"\xD1\x01\x02"s, "\x54hide"s, "\x64\0Y\0E\0S\0\0"s}));
+  auto prefs = load(NSMutableDictionary::objcClass());
+  ASSERT_TRUE(prefs);
+  EXPECT_EQ(as<NSString>(value(prefs, "hide"))->utf8(), "YES\0"s);
+
+  writeRaw("<plist version=\"1.0\"><dict><key>hide</key><string>NO\0</string></dict></plist>"s);
+  prefs = load(NSMutableDictionary::objcClass());
+  ASSERT_TRUE(prefs);
+  EXPECT_EQ(as<NSString>(value(prefs, "hide"))->utf8(), "NO\0"s);
+}
 
 // The hand-made lists above hold only their one fault: the same lists
 // without it read.

@@ -7,6 +7,7 @@
 #include "platform/objc/Send.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <plist/plist.h>
 
 #include <cstdint>
@@ -169,10 +170,29 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"FilterNotADictionary", xml("<key>Filter</key><string>x</string>"), Outcome::Failed},
         FilterCase{"BundlesNotAList", xml(filter("<key>Bundles</key><string>com.tessaly.client</string>")),
                    Outcome::Failed},
-        // libplist stopped the process at an assertion reading this string.
-        FilterCase{"StringHoldingNul", xml(filter(kExecutableMatch + "<key>Mode</key><string>A\0ny</string>"s)),
-                   Outcome::Failed}),
+        // libplist stopped the process at an assertion reading this string;
+        // it is read whole, and is not "Any".
+        FilterCase{"ModeHoldingNul",
+                   xml(filter(kBundleMismatch + kExecutableMatch + "<key>Mode</key><string>A\0ny</string>"s)),
+                   Outcome::Skipped},
+        // Cut short at the NUL, the key would read as "Mode".
+        FilterCase{"KeyHoldingNul",
+                   xml(filter(kBundleMismatch + kExecutableMatch + "<key>Mode\0x</key><string>Any</string>"s)),
+                   Outcome::Failed},
+        FilterCase{"BundleMatchesWithByteOrderMark", "\xEF\xBB\xBF" + xml(filter(kBundleMatch)), Outcome::Loaded}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Opening a FIFO for reading would wait for a writer forever.
+TEST_F(LoaderTest, AFilterThatIsNotAFileIsReportedAtOnce) {
+  install("Probe", KLIPO_TEST_PROBE_PLUGIN);
+  ASSERT_EQ(::mkfifo((libraries() / "Probe.plist").c_str(), 0644), 0);
+
+  substrate::LoadSummary summary = substrate::loadLibraries();
+
+  EXPECT_EQ(summary.failed, Names{"Probe.dylib"});
+  EXPECT_EQ(logLines(),
+            Names{"MS:Error: cannot read filter /Library/MobileSubstrate/DynamicLibraries/Probe.plist: not a regular file"});
+}
 
 TEST_F(LoaderTest, LoadsEachLibraryInNameOrderAndNothingElse) {
   install("Beta", KLIPO_TEST_PROBE_PLUGIN);

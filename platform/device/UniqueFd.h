@@ -1,12 +1,16 @@
 #pragma once
-// An open file descriptor, closed when the owner goes.
+// An open file descriptor, closed when its owner goes.
+//
+//   device::UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+//   if (!fd) ... errno says why
+//   if (int error = fd.close()) ... a delayed write error shows here
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
-namespace assetslibrary {
+namespace device {
 
 class UniqueFd {
  public:
@@ -37,4 +41,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace assetslibrary
+}  // namespace device

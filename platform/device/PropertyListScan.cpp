@@ -1,4 +1,4 @@
-#include "platform/foundation/PropertyListScan.h"
+#include "platform/device/PropertyListScan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,17 +6,18 @@
 #include <string_view>
 #include <vector>
 
-namespace foundation {
+namespace device {
 
 namespace {
 
 constexpr std::size_t kHeaderSize = 8;  // "bplist00"
 constexpr std::size_t kTrailerSize = 32;
 
-constexpr const char* kNulText = "text holds a NUL character";
+constexpr const char* kNulKey = "a dictionary key holds a NUL character";
 constexpr const char* kTooDeep = "arrays and dictionaries nest too deep";
 constexpr const char* kTooMany = "too many arrays and dictionaries";
-constexpr const char* kShared = "an array or dictionary is referred to from two places";
+constexpr const char* kTooLarge = "shared objects expand to too many nodes";
+constexpr const char* kCycle = "an array or dictionary holds itself";
 
 // A big-endian unsigned integer of `size` bytes, read as libplist reads one:
 // wider than eight bytes, only the last eight count.
@@ -30,10 +31,23 @@ std::uint64_t bigEndian(const std::uint8_t* p, std::size_t size) {
   return value;
 }
 
+// What a node expands to once libplist has copied it at every reference.
+struct Expansion {
+  std::uint64_t nodes = 0;
+  std::uint64_t bytes = 0;
+
+  void add(const Expansion& other) {
+    nodes = std::min(nodes + other.nodes, kMaxExpandedNodes + 1);
+    bytes = std::min(bytes + other.bytes, kMaxExpandedBytes + 1);
+  }
+  [[nodiscard]] bool overBudget() const { return nodes > kMaxExpandedNodes || bytes > kMaxExpandedBytes; }
+};
+
 // The binary encoding as libplist walks it: objects are found only through
 // the offset table, from the root object down. Wherever libplist would stop
 // at a bound, this walk reads up to the end of the bytes instead, so it sees
-// at least everything libplist could read.
+// at least everything libplist could read. Each object is walked into once;
+// what it expands to is kept for its other references.
 class BinaryList {
  public:
   explicit BinaryList(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
@@ -51,35 +65,63 @@ class BinaryList {
 
   const char* hazard() const {
     if (root_ >= objects_) return nullptr;
-    std::vector<bool> reached(objects_, false);  // containers already walked into
+    enum class State : std::uint8_t { Unseen, Open, Done };
+    std::vector<State> states(objects_, State::Unseen);
+    std::vector<Expansion> expansions(objects_);
     struct Frame {
+      std::uint64_t index;
       Object container;
       std::uint64_t next;
+      Expansion expansion;
     };
     std::vector<Frame> path;
-    auto enter = [&](std::uint64_t index) -> const char* {
+    Expansion total;
+    // Counts the object at `index` into `into`, or opens it for walking.
+    auto enter = [&](std::uint64_t index, bool asKey, Expansion& into) -> const char* {
       auto object = objectAt(index);
       if (!object) return nullptr;
-      if (object->holdsNul) return kNulText;
-      if (object->children == 0) return nullptr;  // a leaf, or an empty container: nothing to copy
-      if (reached[index]) return kShared;
-      reached[index] = true;
+      if (asKey && holdsNul(*object)) return kNulKey;
+      switch (states[index]) {
+        case State::Done:
+          into.add(expansions[index]);
+          return into.overBudget() ? kTooLarge : nullptr;
+        case State::Open:
+          return kCycle;
+        case State::Unseen:
+          break;
+      }
+      Expansion own{1, object->payload};
+      if (object->children == 0) {
+        states[index] = State::Done;
+        expansions[index] = own;
+        into.add(own);
+        return into.overBudget() ? kTooLarge : nullptr;
+      }
       if (path.size() == kMaxPropertyListDepth) return kTooDeep;
-      path.push_back({*object, 0});
+      states[index] = State::Open;
+      path.push_back({index, *object, 0, own});
       return nullptr;
     };
-    if (const char* found = enter(root_)) return found;
+    if (const char* found = enter(root_, false, total)) return found;
     while (!path.empty()) {
       Frame& top = path.back();
       if (top.next == top.container.children) {
+        Frame done = top;
         path.pop_back();
+        states[done.index] = State::Done;
+        expansions[done.index] = done.expansion;
+        Expansion& parent = path.empty() ? total : path.back().expansion;
+        parent.add(done.expansion);
+        if (parent.overBudget()) return kTooLarge;
         continue;
       }
-      std::uint64_t at = top.container.at + top.next++ * refSize_;
+      std::uint64_t slot = top.next++;
+      bool asKey = top.container.isDictionary && slot < top.container.children / 2;
+      std::uint64_t at = top.container.at + slot * refSize_;
       if (at > bytes_.size() || refSize_ > bytes_.size() - at) continue;
       std::uint64_t child = bigEndian(bytes_.data() + at, refSize_);
       if (child >= objects_) continue;
-      if (const char* found = enter(child)) return found;
+      if (const char* found = enter(child, asKey, top.expansion)) return found;
     }
     return nullptr;
   }
@@ -88,8 +130,19 @@ class BinaryList {
   struct Object {
     std::uint64_t children = 0;  // references that follow `at`, for a container
     std::uint64_t at = 0;
-    bool holdsNul = false;
+    std::uint64_t payload = 0;   // bytes of text or data it holds, as libplist keeps them
+    std::uint64_t textUnits = 0;  // characters of a string (1 or 2 bytes each)
+    std::uint8_t unit = 0;        // 1 for an ASCII string, 2 for UTF-16, 0 for no string
+    bool isDictionary = false;
   };
+
+  bool holdsNul(const Object& object) const {
+    const std::uint8_t* text = bytes_.data() + object.at;
+    for (std::uint64_t i = 0; i < object.textUnits; ++i) {
+      if (object.unit == 1 ? text[i] == 0 : (text[2 * i] == 0 && text[2 * i + 1] == 0)) return true;
+    }
+    return false;
+  }
 
   // None for an object that libplist could not read at all.
   std::optional<Object> objectAt(std::uint64_t index) const {
@@ -110,14 +163,16 @@ class BinaryList {
     }
     Object object;
     object.at = at;
-    if (kind == 0x5 || kind == 0x6) {
-      std::uint64_t unit = kind == 0x5 ? 1 : 2;
-      if (count > (end - at) / unit) return std::nullopt;
-      const std::uint8_t* text = bytes_.data() + at;
-      for (std::uint64_t i = 0; i < count && !object.holdsNul; ++i) {
-        object.holdsNul = unit == 1 ? text[i] == 0 : (text[2 * i] == 0 && text[2 * i + 1] == 0);
-      }
+    if (kind == 0x4) {
+      if (count > end - at) return std::nullopt;
+      object.payload = count;
+    } else if (kind == 0x5 || kind == 0x6) {
+      object.unit = kind == 0x5 ? 1 : 2;
+      if (count > (end - at) / object.unit) return std::nullopt;
+      object.textUnits = count;
+      object.payload = count * 3;  // UTF-16 becomes up to three bytes of UTF-8 per unit
     } else if (kind == 0xA || kind == 0xC || kind == 0xD) {
+      object.isDictionary = kind == 0xD;
       object.children = kind == 0xD ? 2 * count : count;  // a dictionary's keys, then its values
       if (count > (end - at) / refSize_ / (kind == 0xD ? 2 : 1)) return std::nullopt;
     }
@@ -140,6 +195,18 @@ std::size_t occurrences(std::string_view text, std::string_view word) {
   return count;
 }
 
+// A NUL that stands inside a <key> element, or inside a tag.
+bool xmlKeyHoldsNul(std::string_view xml) {
+  for (std::size_t nul = xml.find('\0'); nul != std::string_view::npos; nul = xml.find('\0', nul + 1)) {
+    std::size_t tag = xml.rfind('<', nul);
+    if (tag == std::string_view::npos) continue;
+    std::size_t tagEnd = xml.find('>', tag);
+    if (tagEnd == std::string_view::npos || tagEnd > nul) return true;  // inside the tag itself
+    if (xml.substr(tag).starts_with("<key")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const char* libplistHazard(std::span<const std::uint8_t> bytes) {
@@ -147,9 +214,9 @@ const char* libplistHazard(std::span<const std::uint8_t> bytes) {
   if (binary) return bytes.size() < kHeaderSize + kTrailerSize ? nullptr : BinaryList(bytes).hazard();
 
   std::string_view xml(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (xml.find('\0') != std::string_view::npos) return kNulText;
+  if (xmlKeyHoldsNul(xml)) return kNulKey;
   if (occurrences(xml, "<array") + occurrences(xml, "<dict") > kMaxXmlContainers) return kTooMany;
   return nullptr;
 }
 
-}  // namespace foundation
+}  // namespace device

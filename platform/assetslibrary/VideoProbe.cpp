@@ -101,6 +101,20 @@ std::optional<ImportError> readFailure(const Reader& reader) {
                      std::string("the clip cannot be read: ") + std::strerror(reader.readErrno)};
 }
 
+// The index names every sample of every stream by its place in the file: a
+// file cut short, even one whose index is whole, lacks some of them.
+bool samplesLieInside(AVFormatContext& format, std::int64_t fileSize) {
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    AVStream* stream = format.streams[i];
+    int entries = avformat_index_get_entries_count(stream);
+    for (int e = 0; e < entries; ++e) {
+      const AVIndexEntry* entry = avformat_index_get_entry(stream, e);
+      if (!entry || entry->pos < 0 || entry->size < 0 || entry->pos > fileSize - entry->size) return false;
+    }
+  }
+  return true;
+}
+
 bool isPlayableVideo(const AVStream& stream) {
   const AVCodecParameters& codec = *stream.codecpar;
   return codec.codec_type == AVMEDIA_TYPE_VIDEO && codec.codec_id != AV_CODEC_ID_NONE && codec.width > 0 &&
@@ -153,6 +167,7 @@ std::optional<ImportError> probeVideo(int fd) {
   bool hasVideo = false;
   for (unsigned i = 0; i < format->nb_streams; ++i) hasVideo = hasVideo || isPlayableVideo(*format->streams[i]);
   if (!hasVideo) return incompatible("no video stream");
+  if (!samplesLieInside(*format, reader.size)) return incompatible("the file ends before its samples do");
 
   // The header can promise frames that the file does not hold.
   std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());

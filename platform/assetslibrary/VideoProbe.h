@@ -1,7 +1,8 @@
 #pragma once
 // Decides whether an open file holds a video the album accepts: a QuickTime
 // or MPEG-4 container, recognised by libavformat, with a video stream whose
-// first packet can be read. The file is read with pread, so its offset is
+// first packet can be read, and whole: every sample that its index names
+// lies inside the file. The file is read with pread, so its offset is
 // left alone and other readers of the same descriptor are not disturbed.
 //
 // Thread safety: may run on any thread, several at once.

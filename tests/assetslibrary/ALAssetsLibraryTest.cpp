@@ -185,17 +185,57 @@ TEST_F(AssetsLibraryTest, ImportsClipsIntoNumberedAssets) {
   for (const auto& asset : expected) EXPECT_EQ(readHostFile(device::resolve(asset)), sampleClip()) << asset;
 }
 
-TEST_F(AssetsLibraryTest, NumberingContinuesAfterTheHighestAsset) {
-  writeDeviceFile(std::string(assetslibrary::kAlbumFolder) + "/IMG_0007.MP4", sampleClip());
-  writeDeviceFile(std::string(assetslibrary::kAlbumFolder) + "/IMG_12.MP4", "not numbered by the album");
-  writeDeviceFile(std::string(assetslibrary::kAlbumFolder) + "/notes.txt", "not an asset");
+struct NumberingCase {
+  std::string name;
+  std::vector<std::string> existing;  // device paths under the DCIM folder
+  std::string added;
+  friend void PrintTo(const NumberingCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class AlbumNumbering : public AssetsLibraryTest, public ::testing::WithParamInterface<NumberingCase> {};
+
+// Names of any other form, however large the number they seem to carry, are
+// left alone and never shift the numbering.
+TEST_P(AlbumNumbering, TheNextAssetFollowsTheHighestOne) {
+  for (const auto& path : GetParam().existing) writeDeviceFile("/var/mobile/Media/DCIM/" + path, "existing");
   writeDeviceFile(kClipPath, sampleClip());
 
   startImport(urlOf(kClipPath).get(), answers_.completion());
   ASSERT_TRUE(answers_.waitFor(1));
 
-  EXPECT_EQ(assetslibrary::albumAssets(), (std::vector<std::string>{"/var/mobile/Media/DCIM/100APPLE/IMG_0007.MP4",
-                                                                    "/var/mobile/Media/DCIM/100APPLE/IMG_0008.MP4"}));
+  EXPECT_EQ(events_.texts("asset"), std::vector<std::string>{"/var/mobile/Media/DCIM/" + GetParam().added});
+  EXPECT_EQ(readHostFile(device::resolve("/var/mobile/Media/DCIM/" + GetParam().added)), sampleClip());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Album, AlbumNumbering,
+    ::testing::Values(
+        NumberingCase{"Empty", {}, "100APPLE/IMG_0001.MP4"},
+        NumberingCase{"AfterTheHighest",
+                      {"100APPLE/IMG_0002.MP4", "100APPLE/IMG_0007.MP4", "100APPLE/notes.txt"},
+                      "100APPLE/IMG_0008.MP4"},
+        NumberingCase{"OtherNamesIgnored",
+                      {"100APPLE/IMG_0007.MP4", "100APPLE/IMG_12.MP4", "100APPLE/IMG_9223372036854775807.MP4",
+                       "100APPLE/IMG_-001.MP4", "100APPLE/IMG_0000.MP4", "1000APPLE/IMG_0100.MP4",
+                       "099APPLE/IMG_0100.MP4"},
+                      "100APPLE/IMG_0008.MP4"},
+        NumberingCase{"NextFolderAfter9999", {"100APPLE/IMG_9999.MP4"}, "101APPLE/IMG_0001.MP4"},
+        NumberingCase{"InTheHighestFolder", {"100APPLE/IMG_9999.MP4", "101APPLE/IMG_0003.MP4"},
+                      "101APPLE/IMG_0004.MP4"}),
+    [](const ::testing::TestParamInfo<NumberingCase>& row) { return row.param.name; });
+
+TEST_F(AssetsLibraryTest, AFullAlbumFailsTheWrite) {
+  writeDeviceFile("/var/mobile/Media/DCIM/999APPLE/IMG_9999.MP4", "the last asset the album can hold");
+  writeDeviceFile(kClipPath, sampleClip());
+
+  startImport(urlOf(kClipPath).get(), answers_.completion());
+  ASSERT_TRUE(answers_.waitFor(1));
+
+  auto answer = answers_.all()[0];
+  EXPECT_FALSE(answer.assetURL);
+  ASSERT_TRUE(answer.error);
+  EXPECT_EQ(answer.error->code(), -3300);
+  EXPECT_EQ(assetslibrary::albumAssets(), std::vector<std::string>{"/var/mobile/Media/DCIM/999APPLE/IMG_9999.MP4"});
 }
 
 TEST_F(AssetsLibraryTest, ImportOutlivesTheLibraryAndLetsGoOfItsCompletion) {
@@ -291,6 +331,12 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"TruncatedHeader", kClipPath, [] { writeDeviceFile(kClipPath, sampleClip().substr(0, 300)); },
                      -3303},
         RejectedCase{"HeaderWithoutFrames", kClipPath, [] { writeDeviceFile(kClipPath, sampleUpTo("mdat")); }, -3303},
+        // The index is whole; the media data it names is cut short.
+        RejectedCase{"MediaDataCutShort", kClipPath,
+                     [] { writeDeviceFile(kClipPath, sampleClip().substr(0, sampleClip().size() - 1)); }, -3303},
+        RejectedCase{"MediaDataMostlyMissing", kClipPath,
+                     [] { writeDeviceFile(kClipPath, sampleClip().substr(0, sampleClip().find("mdat") + 200)); },
+                     -3303},
         RejectedCase{"Gif", kClipPath, [] { writeDeviceFile(kClipPath, std::string(kTinyGif, sizeof kTinyGif - 1)); },
                      -3303},
         RejectedCase{"Missing", kClipPath, nullptr, -3302},

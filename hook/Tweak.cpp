@@ -80,10 +80,16 @@ void writeAndImportClip(const objc::Strong<ProgressHUD>& overlay, const objc::St
                         const objc::Strong<NSString>& path,
                         const objc::Strong<UILongPressGestureRecognizer>& recognizer) {
   setOverlayText(overlay, "Saving");
-  data->writeToFileAtomically(path.get(), true);  // a failed write still goes on to the import
+  bool written = data->writeToFileAtomically(path.get(), true);
   NSLog("File Saved !");
   setOverlayText(overlay, "Importing");
   objc::send<void(bool)>(recognizer, "setEnabled:"_sel, true);
+  if (!written) {
+    // What stands at the path is an earlier save's clip: importing it would
+    // report another clip as this one. The save ends as a failed import does.
+    dispatch_async(dispatch_get_main_queue(), [overlay] { showOutcome(overlay, false); });
+    return;
+  }
   auto library = objc::make<ALAssetsLibrary>();
   auto importURL = NSURL::URLWithString(path.get());  // the path text as it is: no scheme, no escaping
   library->writeVideoAtPathToSavedPhotosAlbum(

@@ -21,6 +21,9 @@ HostApplication& HostApplication::launch(const HostOptions& options) {
 
 HostApplication::HostApplication(const HostOptions& options) : options_(options) {
   device::checkMainThread("host launch");
+  std::string error;
+  hostLock_ = device::FileLock::acquire(kHostLockPath, error, options.waitingForAnotherHost);
+  if (!hostLock_) objc::fatal("the host application cannot start: %s", error.c_str());
   const device::InstalledApp* installed = device::conditions().app(KLIPO_HOST_BUNDLE_ID);
   if (!installed) objc::fatal("the host application %s is not installed on this device", KLIPO_HOST_BUNDLE_ID);
   device::setProcess({options.bundleIdentifier, kExecutableName, installed->dataContainer});

@@ -10,16 +10,25 @@
 // classes and lets the device's loader open the libraries that the filters
 // name for this process, as the device does when an application starts. One
 // launch per process. Main thread only.
+//
+// A device runs one instance of the host: a launch first takes the device's
+// host lock (kHostLockPath) and holds it for the life of the process; a
+// second host process on the same device root waits until the first has
+// ended.
 
 #include "apps/host/HostClasses.h"
 #include "platform/substrate/Loader.h"
 
+#include "platform/device/FileLock.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace host {
 
 inline constexpr const char* kExecutableName = "Tessaly";
+inline constexpr const char* kHostLockPath = "/var/run/" KLIPO_HOST_BUNDLE_ID ".lock";
 
 struct HostOptions {
   // Any of the hooked classes can be left out, as an older or newer host
@@ -29,6 +38,9 @@ struct HostOptions {
   bool authorLabelClass = true;
   // The identity the process runs under; none for a bare executable.
   std::optional<std::string> bundleIdentifier = KLIPO_HOST_BUNDLE_ID;
+  // Runs once, before the launch waits, when another host process runs on
+  // the device.
+  std::function<void()> waitingForAnotherHost;
 };
 
 class HostApplication {
@@ -51,6 +63,7 @@ class HostApplication {
   explicit HostApplication(const HostOptions& options);
 
   HostOptions options_;
+  device::FileLock hostLock_;
   objc::Strong<UIViewController> root_;
   objc::Strong<RCMeSectionHeader> sectionHeader_;
   objc::Strong<RCReplyAuthorLabel> authorLabel_;

@@ -3,6 +3,7 @@
 // device shows goes to standard output one event per line ("KIND: TEXT"),
 // errors to standard error.
 
+#include "apps/host/HostApplication.h"
 #include "apps/klipo/Options.h"
 
 namespace klipo {
@@ -15,5 +16,9 @@ int runSettings(const Options& options);
 // Sets the device root, installs the deliverables and prints every device
 // event from then on; false (after printing why) when installing fails.
 bool prepareDevice(const Options& options);
+
+// How the tool launches the host: it says on standard error, once, when it
+// waits for another host process on the device.
+host::HostOptions hostOptions();
 
 }  // namespace klipo

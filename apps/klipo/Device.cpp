@@ -4,11 +4,35 @@
 #include "platform/device/Events.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace klipo {
 
+namespace {
+
+// The folder that --device names, made if missing; false (after saying why)
+// when there is none to be had.
+bool useDeviceFolder(const std::string& folder) {
+  if (folder.empty()) {
+    std::fprintf(stderr, "klipo: --device needs a folder\n");
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec)) {
+    std::fprintf(stderr, "klipo: --device %s: %s\n", folder.c_str(),
+                 ec ? ec.message().c_str() : "not a folder");
+    return false;
+  }
+  device::setRoot(folder);
+  return true;
+}
+
+}  // namespace
+
 bool prepareDevice(const Options& options) {
-  device::setRoot(options.device);
+  if (!useDeviceFolder(options.device)) return false;
   std::string error;
   if (!installer::install({}, error)) {
     std::fprintf(stderr, "klipo: %s\n", error.c_str());
@@ -20,6 +44,14 @@ bool prepareDevice(const Options& options) {
     std::fflush(stdout);
   });
   return true;
+}
+
+host::HostOptions hostOptions() {
+  host::HostOptions options;
+  options.waitingForAnotherHost = [] {
+    std::fprintf(stderr, "klipo: the host application already runs on this device; waiting for it to end\n");
+  };
+  return options;
 }
 
 int runInstall(const Options& options) {

@@ -25,7 +25,7 @@ int runNames(const Options& options) {
     return 2;
   }
   if (!prepareDevice(options)) return 1;
-  auto& app = host::HostApplication::launch({});
+  auto& app = host::HostApplication::launch(hostOptions());
   std::string text = options.arguments.empty() ? "u/tessaly_reader" : options.arguments.front();
   app.setUserNames(NSString::from(text).get());
   printLabel("section header", app.sectionHeader() ? app.sectionHeader()->label().get() : nullptr);

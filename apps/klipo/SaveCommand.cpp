@@ -7,18 +7,19 @@
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
 #include "platform/dispatch/dispatch.h"
-#include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/preferences/PreferenceDomain.h"
 #include "platform/uikit/UIAlertController.h"
+#include "hook/Preferences.h"
 #include "shared/Preferences.h"
 #include "apps/loopback/LoopbackHttpServer.h"
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -26,27 +27,31 @@ namespace klipo {
 
 namespace {
 
-// The save action is offered only while "enable" is on. A device that has
-// never had it switched on gets it switched on, as a user would in Settings,
-// keeping every other value of the file.
-bool switchSaveActionOn() {
-  auto stored = objc::cast<NSDictionary>(foundation::readPropertyList(tessaly::kPreferencesPath));
-  auto prefs = objc::make<NSMutableDictionary>();
-  if (stored) {
-    for (const auto& [key, value] : stored->entries()) prefs->setObjectForKey(value.get(), NSString::from(key).get());
+// The save action is offered only while "enable" reads true, by the hook
+// library's own reading rule. A device whose preferences never set it gets
+// it switched on, as a user would in Settings; where the user switched it
+// off, it stays off and the save does not start.
+bool saveActionOn() {
+  if (hook::readPreference(tessaly::kEnableKey)) return true;
+  if (preferences::storedValue(tessaly::kPreferencesDomain, tessaly::kEnableKey)) {
+    std::fprintf(stderr,
+                 "klipo: the save action is switched off on this device; switch it on with "
+                 "\"klipo settings --flip enable\"\n");
+    return false;
   }
-  auto enable = prefs->objectForKey(NSString::from(tessaly::kEnableKey).get());
-  auto number = objc::cast<NSNumber>(enable);
-  if (number && number->boolValue()) return true;
-  prefs->setObjectForKey(NSNumber::numberWithBool(true).get(), NSString::from(tessaly::kEnableKey).get());
   std::string error;
-  if (!foundation::writePropertyList(prefs.get(), tessaly::kPreferencesPath, foundation::PropertyListFormat::Binary,
-                                     &error)) {
+  if (!preferences::storeValue(tessaly::kPreferencesDomain, tessaly::kEnableKey,
+                               NSNumber::numberWithBool(true).get(), &error)) {
     std::fprintf(stderr, "klipo: cannot switch the save action on: %s\n", error.c_str());
     return false;
   }
   device::emit("settings", "enable on");
   return true;
+}
+
+// Runs the main loop until no animation is under way.
+bool settle(RunLoop& loop) {
+  return loop.runUntil([&] { return loop.pendingTimers() == 0; }, 5s);
 }
 
 bool fail(const char* why) {
@@ -74,26 +79,29 @@ bool save(host::HostApplication& app, const std::string& url, const device::Even
   }
   view->touchUp();
   auto sheet = objc::retain(sheetShown());
-  // A user reads the sheet before tapping: the sheet finishes appearing and
-  // the press that brought it up has ended.
-  loop.runUntil([] { return false; }, 500ms);
+  // A user taps once the sheet has finished appearing.
+  if (!settle(loop)) return fail("the sheet did not finish appearing");
   if (!sheet->pickAction("Save GIF")) return fail("the sheet has no \"Save GIF\"");
 
-  auto ended = [&] {
+  // The download runs on the global queue; once it has ended, what it handed
+  // to the main queue (if anything) is waiting there. A watcher tells the
+  // main loop when that moment has come.
+  bool downloaded = false;
+  std::thread watcher([&loop, &downloaded] {
+    (void)dispatch::waitForGlobalQueueIdle(std::chrono::hours(24 * 365));
+    loop.post([&downloaded] { downloaded = true; });
+  });
+  auto outcome = [&] {
     auto texts = events.texts("overlay");
-    return !texts.empty() && (texts.back() == "DONE!" || texts.back() == "ERROR. Try Again.");
+    return texts.empty() ? std::string() : texts.back();
   };
-  // The download runs on the global queue; once it has ended without handing
-  // anything to the main queue, the save is over.
-  while (!loop.runUntil(ended, 100ms)) {
-    if (dispatch::waitForGlobalQueueIdle(0ms)) {
-      loop.runUntilIdle();
-      if (ended()) break;
-      auto texts = events.texts("overlay");
-      if (!texts.empty() && texts.back() == "Downloading") return fail("the download brought no data");
-    }
-  }
-  if (events.texts("overlay").back() != "DONE!") return fail("the photo library imported nothing");
+  auto ended = [&] { return outcome() == "DONE!" || outcome() == "ERROR. Try Again."; };
+  loop.runUntil([&] { return downloaded; }, std::chrono::hours(24 * 365));
+  watcher.join();
+  loop.runUntilIdle();
+  if (outcome() == "Downloading") return fail("the download brought no data");
+  if (!loop.runUntil(ended, 60s)) return fail("the photo library did not answer");
+  if (outcome() != "DONE!") return fail("the photo library imported nothing");
   loop.runUntil([&] { return !events.texts("overlay-hidden").empty(); }, 5s);
   auto assets = events.texts("asset");
   if (assets.empty()) return fail("no asset was reported");
@@ -119,9 +127,9 @@ int runSave(const Options& options) {
   } else {
     url = options.arguments.front();
   }
-  if (!switchSaveActionOn()) return 1;
+  if (!saveActionOn()) return 1;
   device::EventRecorder events;
-  auto& app = host::HostApplication::launch({});
+  auto& app = host::HostApplication::launch(hostOptions());
   bool saved = save(app, url, events);
   // Nothing of the save may still run when the process ends.
   (void)dispatch::waitForGlobalQueueIdle(60s);

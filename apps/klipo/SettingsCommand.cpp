@@ -99,13 +99,15 @@ bool tapShare(PSListController* pane, bool post) {
     return false;
   }
   button->tap();
-  RunLoop::main().runUntil([] { return false; }, 500ms);  // the sheet comes up
+  RunLoop::main().runUntilIdle();
   auto presented = pane->presentedViewController();
   auto* sheet = objc::as<SLComposeViewController>(presented.objcId());
   if (!sheet) {
     std::printf("compose: (the Twitter service is not available)\n");
     return true;
   }
+  // A user answers once the sheet has finished appearing.
+  RunLoop::main().runUntil([] { return RunLoop::main().pendingTimers() == 0; }, 5s);
   bool answered = post ? sheet->post() : sheet->cancel();
   RunLoop::main().runUntil([&] { return !pane->presentedViewController(); }, 2s);
   return answered;
@@ -144,7 +146,7 @@ int runSettings(const Options& options) {
   for (const auto& key : options.flips) ok = flip(pane.get(), key) && ok;
   for (const auto& tap : options.taps) ok = (tap == "follow" ? tapFollow(pane.get()) : tapShare(pane.get(), *options.post)) && ok;
   printPane(pane.get());
-  RunLoop::main().runUntil([] { return false; }, 100ms);  // banners' answers arrive
+  RunLoop::main().runUntilIdle();  // the banners' ad requests answer
   app.closePane();
   return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
+#include "platform/device/FileLock.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/PropertyList.h"
@@ -46,6 +47,11 @@ bool storeValue(std::string_view domain, std::string_view key, NSObject* value, 
   std::filesystem::create_directories(device::resolve(kPreferencesFolder), ec);
   if (ec) return fail("cannot create " + std::string(kPreferencesFolder) + ": " + ec.message());
 
+  // Writers of one domain take turns, in every process, so that none of them
+  // writes back a file that another has changed since it read it.
+  std::string lockError;
+  auto lock = device::FileLock::acquire(path + ".lock", lockError);
+  if (!lock) return fail(lockError);
   auto values = objc::make<NSMutableDictionary>();
   bool replacing = false;
   if (auto old = readDomain(path)) {

@@ -9,13 +9,15 @@
 //
 // Storing one key reads the whole file, changes that key and writes the whole
 // file back atomically, so the other keys stay and a reader in another
-// process sees the old file or the new one, never a part. A file that holds
+// process sees the old file or the new one, never a part. Stores to one
+// domain take turns, across processes, under a lock file beside the domain's
+// file ("<domain>.plist.lock"), as the platform's preferences daemon
+// serialises its writers: no store is lost to another made at the same time. A file that holds
 // no dictionary (corrupt, empty, another root, unreadable) is replaced by one
 // holding the new value, and one system-log line says so. A missing
 // preferences folder is made. When the file cannot be
 // written, the old one stays whole.
-// Thread safety: any thread, but stores to one domain are not serialised
-// against each other; the Settings application makes them on its main thread.
+// Thread safety: any thread; stores to one domain wait for each other.
 
 #include "platform/objc/Object.h"
 

@@ -5,6 +5,7 @@
 #include "tests/hook/HostFixture.h"
 
 #include "platform/assetslibrary/Album.h"
+#include "platform/assetslibrary/ImportThreads.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/Process.h"
 #include "platform/foundation/NSURL.h"
@@ -77,7 +78,10 @@ TEST_F(DiskFull, TheSaveGoesOnAndEndsInAnErrorWithNoPartialFile) {
   EXPECT_TRUE(assetslibrary::albumAssets().empty());
 }
 
-TEST_F(DiskFull, AClipFromAnEarlierSaveStaysWhole) {
+// The disk fills up for the second save's clip: its write fails, and the
+// earlier save's clip, still at the path, is neither harmed nor imported
+// again as if it were the new one.
+TEST_F(DiskFull, AClipFromAnEarlierSaveStaysWholeAndIsNotImportedAgain) {
   const std::string first = sampleClip();
   const std::string second = first + std::string(64 * 1024, 'x');
   server_.serveBytes("/first.mp4", first);
@@ -87,14 +91,14 @@ TEST_F(DiskFull, AClipFromAnEarlierSaveStaysWhole) {
 
   limitFileSize(first.size() + 1024);
   save("/second.mp4");
+  ASSERT_TRUE(assetslibrary::waitForImports(30s));
   limitFileSize(RLIM_INFINITY);
-  // The failed write left the earlier clip as it was, and the import, which
-  // is not told of the failure, took that file.
+  EXPECT_EQ(events_.texts("overlay").back(), "ERROR. Try Again.");
   EXPECT_EQ(readFile(temporaryClip()), first);
   EXPECT_EQ(documents(), std::vector<std::string>{"tempVideo.mp4"});
   auto album = assetslibrary::albumAssets();
-  ASSERT_EQ(album.size(), 2u);
-  EXPECT_EQ(readFile(device::resolve(album[1])), first);
+  ASSERT_EQ(album.size(), 1u);
+  EXPECT_EQ(readFile(device::resolve(album[0])), first);
 }
 
 }  // namespace

@@ -184,15 +184,20 @@ TEST_F(Save, AnEmptyBodyIsDataAndIsWrittenAndImported) {
   EXPECT_EQ(std::filesystem::file_size(temporaryClip()), 0u);
 }
 
-TEST_F(Save, AFailedWriteStillImportsWhatThePathHolds) {
+// A write that fails imports nothing: the save ends as a failed import does,
+// with the recognizer enabled for the next press.
+TEST_F(Save, AFailedWriteEndsInAnErrorWithoutImporting) {
   server_.serveBytes("/clip.mp4", sampleClip());
   app_ = &launch();
   std::filesystem::remove_all(temporaryClip().parent_path());  // no Documents folder: the write fails
-  startSave(server_.url("/clip.mp4"));
+  auto viewer = startSave(server_.url("/clip.mp4"));
   ASSERT_TRUE(waitForOutcome());
   EXPECT_EQ(events_.texts("overlay"),
             (std::vector<std::string>{"Downloading", "Saving", "Importing", "ERROR. Try Again."}));
   EXPECT_EQ(saveLogLines(), (std::vector<std::string>{"Downloading Started", "File Saved !"}));
+  EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
+  ASSERT_TRUE(assetslibrary::waitForImports(30s));
+  EXPECT_TRUE(assetslibrary::albumAssets().empty());
 }
 
 TEST_F(Save, OverlappingSavesEachImportTheirOwnClip) {

@@ -27,6 +27,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 
 using namespace objc::literals;
@@ -223,7 +224,12 @@ TEST_F(PreferenceValuesTest, AFileThatCannotBeReplacedIsReportedAndLeftAsItWas) 
   auto lines = events_.texts("log");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(kDomainPath), std::string::npos) << lines[0];
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_.host(kFolder)), {}), 1);  // no temporary left
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root_.host(kFolder))) {
+    names.insert(entry.path().filename().string());
+  }
+  // No temporary file is left; the writers' lock file stays beside the domain's.
+  EXPECT_EQ(names, (std::set<std::string>{"TestPrefs.plist", "TestPrefs.plist.lock"}));
 }
 
 TEST_F(PreferenceValuesTest, ARowThatNamesNoKeyOrDomainIsReported) {

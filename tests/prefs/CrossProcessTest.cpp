@@ -2,23 +2,20 @@
 // Settings application (the device tool, a process of its own) is what the
 // hook library reads at its next decision point in a running host.
 #include "tests/hook/HostFixture.h"
+#include "tests/support/ChildProcess.h"
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace foundation::literals;
 
 namespace {
 
 // Runs the device tool on the test's device root; its exit status and output.
-std::pair<int, std::string> runTool(const std::string& root, const std::string& arguments) {
-  std::string command = std::string("'") + KLIPO_TOOL + "' --device '" + root + "' " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+std::pair<int, std::string> runTool(const std::string& root, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {KLIPO_TOOL, "--device", root});
+  auto run = testsupport::runChild(std::move(arguments));
+  return {run.status, run.out + run.err};
 }
 
 class CrossProcess : public hooktest::HostFixture {};
@@ -29,7 +26,7 @@ TEST_F(CrossProcess, ASwitchFlippedInSettingsReachesTheRunningHost) {
   app.setUserNames("u/first"_ns.get());
   EXPECT_EQ(app.authorLabel()->text()->utf8(), "u/first");
 
-  auto [status, output] = runTool(root_, "settings --flip hide --flip enable");
+  auto [status, output] = runTool(root_, {"settings", "--flip", "hide", "--flip", "enable"});
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("settings: hide on"), std::string::npos) << output;
 
@@ -39,7 +36,7 @@ TEST_F(CrossProcess, ASwitchFlippedInSettingsReachesTheRunningHost) {
   auto viewer = app.openClip(nullptr);
   EXPECT_EQ(viewer->view()->gestureRecognizers().size(), 1u);
 
-  std::tie(status, output) = runTool(root_, "settings --flip hide");
+  std::tie(status, output) = runTool(root_, {"settings", "--flip", "hide"});
   ASSERT_EQ(status, 0) << output;
   app.setUserNames("u/third"_ns.get());
   EXPECT_EQ(app.authorLabel()->text()->utf8(), "u/third");

@@ -11,11 +11,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -301,7 +305,65 @@ TEST_F(NSDataTest, FileUrlsAndPathsNameDevicePaths) {
   EXPECT_EQ(textOf(fromPath), "device file");
   EXPECT_FALSE(NSData::dataWithContentsOfFile(NSString::from("/var/mobile/Documents/missing").get()));
   EXPECT_FALSE(NSData::dataWithContentsOfFile(nullptr));
+  // Opening a FIFO for reading would wait for a writer forever.
+  ASSERT_EQ(::mkfifo(root_.host("/var/mobile/Documents/fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(dataWithContentsOfURL("file:///var/mobile/Documents/fifo"));
 }
+
+// Memory for a body is taken once, as large as it announces, never as a
+// second copy while it grows; a body that memory cannot hold is a read
+// without data, not the end of the process. Each row reads in a child
+// process whose address space is limited to what it has plus `headroom`.
+struct MemoryCase {
+  const char* name;
+  std::size_t body;
+  std::size_t headroom;
+  bool read;
+};
+void PrintTo(const MemoryCase& row, std::ostream* out) { *out << row.name; }
+
+class NSDataMemory : public NSDataTest, public testing::WithParamInterface<MemoryCase> {};
+
+std::size_t addressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+TEST_P(NSDataMemory, ABodyIsHeldOnceOrNotAtAll) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit leaves";
+#endif
+  const MemoryCase& row = GetParam();
+  auto file = root_.host("/body.mp4");
+  std::ofstream(file).close();
+  std::filesystem::resize_file(file, row.body);  // sparse: nothing to write
+  server_.serveFile("/body.mp4", file);
+  const std::string url = server_.url("/body.mp4");
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlim_t limit = addressSpaceInUse() + row.headroom;
+    rlimit space{limit, limit};
+    ::setrlimit(RLIMIT_AS, &space);
+    auto data = dataWithContentsOfURL(url);
+    ::_exit(!data ? 1 : data->length() == row.body ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reading process was ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), row.read ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, NSDataMemory,
+    testing::Values(MemoryCase{"TooLargeForMemory", std::size_t{256} << 20, std::size_t{64} << 20, false},
+                    MemoryCase{"PastOneGibibyteWithRoomForOneCopy", (std::size_t{1} << 30) + 2825,
+                               (std::size_t{1} << 30) + (std::size_t{48} << 20), true}),
+    [](const testing::TestParamInfo<MemoryCase>& row) { return std::string(row.param.name); });
 
 TEST_F(NSDataTest, WriteToFileAtomicallyOrInPlace) {
   auto data = objc::make<NSData>(std::vector<std::uint8_t>{'c', 'l', 'i', 'p'});

@@ -3,8 +3,11 @@
 #include "apps/klipo/Options.h"
 
 #include <cstdio>
+#include <exception>
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   std::string error;
   auto options = klipo::parseOptions(argc, argv, error);
   if (!options) {
@@ -21,4 +24,18 @@ int main(int argc, char** argv) {
   if (options->command == "settings") return klipo::runSettings(*options);
   std::fprintf(stderr, "klipo: unknown command %s\n%s", options->command.c_str(), klipo::kUsage);
   return 2;
+}
+
+}  // namespace
+
+// Bad input is answered where it is read; what still escapes (the machine's
+// memory running out, for one) ends the command with its message, not an
+// abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "klipo: %s\n", failure.what());
+    return 1;
+  }
 }

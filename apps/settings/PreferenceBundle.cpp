@@ -50,7 +50,8 @@ std::string bundleFolder(std::string_view bundleName) {
 
 std::optional<PaneEntry> readEntry(std::string_view entryName, std::string& error) {
   std::string path = entryPath(entryName);
-  if (!std::filesystem::exists(device::resolve(path))) {
+  std::error_code ec;
+  if (!std::filesystem::exists(device::resolve(path), ec)) {
     error = "no Settings entry " + path;
     return std::nullopt;
   }
@@ -75,7 +76,8 @@ std::optional<PaneEntry> readEntry(std::string_view entryName, std::string& erro
 
 Class loadPrincipalClass(std::string_view bundleName, std::string& error) {
   std::string folder = bundleFolder(bundleName);
-  if (!std::filesystem::is_directory(device::resolve(folder))) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(device::resolve(folder), ec)) {
     error = "no preference bundle " + folder;
     return Nil;
   }

@@ -17,7 +17,9 @@ std::filesystem::path& rootFolder() {
 
 void setRoot(const std::filesystem::path& hostFolder) {
   std::lock_guard lock(rootMutex);
-  rootFolder() = std::filesystem::absolute(hostFolder).lexically_normal();
+  std::error_code ec;
+  auto folder = std::filesystem::absolute(hostFolder, ec);
+  rootFolder() = (ec ? hostFolder : folder).lexically_normal();
 }
 
 std::filesystem::path root() {
@@ -46,7 +48,10 @@ std::filesystem::path resolve(std::string_view devicePath) {
 
 std::string devicePathOf(const std::filesystem::path& hostPath) {
   auto base = root();
-  auto relative = std::filesystem::absolute(hostPath).lexically_normal().lexically_relative(base);
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(hostPath, ec);
+  if (ec) return {};
+  auto relative = absolute.lexically_normal().lexically_relative(base);
   if (relative.empty() || *relative.begin() == "..") return {};
   std::string text = "/" + relative.generic_string();
   return text == "/." ? "/" : text;

@@ -10,7 +10,11 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Send.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -236,6 +240,31 @@ TEST_F(AssetsLibraryTest, AFullAlbumFailsTheWrite) {
   ASSERT_TRUE(answer.error);
   EXPECT_EQ(answer.error->code(), -3300);
   EXPECT_EQ(assetslibrary::albumAssets(), std::vector<std::string>{"/var/mobile/Media/DCIM/999APPLE/IMG_9999.MP4"});
+}
+
+// An import killed while it copies (here by the file-size limit's signal)
+// leaves the album as it was: the copy had no name yet.
+TEST_F(AssetsLibraryTest, AnImportKilledMidCopyLeavesNothingBehind) {
+  writeDeviceFile(std::string(assetslibrary::kAlbumFolder) + "/IMG_0001.MP4", sampleClip());
+  writeDeviceFile(kClipPath, sampleWithPadding(std::string(1 << 20, 'x')));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{256 * 1024, 256 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_DFL);
+    int fd = ::open(device::resolve(kClipPath).c_str(), O_RDONLY | O_CLOEXEC);
+    (void)assetslibrary::addToAlbum(fd);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the import was not killed mid-copy";
+  std::set<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(device::resolve(assetslibrary::kDcimFolder))) {
+    left.insert(entry.path().lexically_relative(device::resolve(assetslibrary::kDcimFolder)).string());
+  }
+  EXPECT_EQ(left, (std::set<std::string>{"100APPLE", "100APPLE/IMG_0001.MP4"}));
 }
 
 TEST_F(AssetsLibraryTest, ImportOutlivesTheLibraryAndLetsGoOfItsCompletion) {

@@ -17,7 +17,7 @@
 #include "platform/preferences/PSSpecifier.h"
 #include "platform/quartzcore/CABasicAnimation.h"
 #include "platform/quartzcore/CALayer.h"
-#include "platform/social/SLComposeViewController.h"
+#include "platform/social/SLServiceTypes.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIColor.h"
@@ -209,14 +209,22 @@ void TQLRootListController::twitter(id) {
 }
 
 void TQLRootListController::share(id) {
-  if (!SLComposeViewController::isAvailableForServiceType(SLServiceTypeTwitter().get())) return;
-  auto sheet = SLComposeViewController::composeViewControllerForServiceType(SLServiceTypeTwitter().get());
-  sheet->setInitialText(NSString::from(kShareText).get());
-  sheet->addURL(NSURL::URLWithString(NSString::from(KLIPO_SHARE_LINK).get()).get());
+  // Social is linked weakly: on a system without it there is no compose
+  // sheet class, and the button does nothing.
+  Class composeSheet = objc_getClass("SLComposeViewController");
+  if (!composeSheet) return;
+  auto service = SLServiceTypeTwitter();
+  if (!objc::send<bool(NSString*)>(composeSheet, "isAvailableForServiceType:"_sel, service.get())) return;
+  auto sheet = objc::send<objc::Strong<UIViewController>(NSString*)>(
+      composeSheet, "composeViewControllerForServiceType:"_sel, service.get());
+  objc::send<bool(NSString*)>(sheet, "setInitialText:"_sel, NSString::from(kShareText).get());
+  objc::send<bool(NSURL*)>(sheet, "addURL:"_sel, NSURL::URLWithString(NSString::from(KLIPO_SHARE_LINK).get()).get());
   objc::send<void(UIViewController*, bool, objc::Block<void()>)>(this, "presentViewController:animated:completion:"_sel,
                                                                  sheet.get(), true, nullptr);
   // The handler holds the sheet it was made for, and closes it whatever the user chose.
-  sheet->setCompletionHandler([sheet](long) { sheet->dismissViewControllerAnimated(true, nullptr); });
+  objc::send<void(objc::Block<void(long)>)>(sheet, "setCompletionHandler:"_sel, [sheet](long) {
+    objc::send<void(bool, objc::Block<void()>)>(sheet, "dismissViewControllerAnimated:completion:"_sel, true, nullptr);
+  });
 }
 
 // ── Advertising header ─────────────────────────────────────────────────────

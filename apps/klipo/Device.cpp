@@ -40,7 +40,7 @@ bool prepareDevice(const Options& options) {
   }
   // Printed for the life of the process.
   static device::Subscription printer = device::subscribe([](const device::Event& event) {
-    std::printf("%s: %s\n", event.kind.c_str(), event.text.c_str());
+    std::printf("%s\n", device::printedLine(event).c_str());
     std::fflush(stdout);
   });
   return true;

@@ -4,6 +4,7 @@
 #include "platform/device/MainThread.h"
 #include "platform/device/Process.h"
 #include "platform/objc/Send.h"
+#include "platform/social/Social.h"
 #include "platform/uikit/UIApplication.h"
 
 #include <memory>
@@ -35,6 +36,7 @@ SettingsApplication::SettingsApplication() {
   device::checkMainThread("Settings launch");
   device::setProcess({kBundleIdentifier, kExecutableName, kDataContainer});
   uikit::startApplication();
+  social::startFramework();
 }
 
 objc::Strong<PSListController> SettingsApplication::openPane(std::string_view entryName, std::string& error) {

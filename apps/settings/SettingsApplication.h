@@ -7,6 +7,9 @@
 //   RunLoop::main().fastForwardBy(0.2);                      // the pane's timers fire
 //   pane->sections();                                        // what it shows
 //
+// Launching starts UIKit and, where the system has it (from 6.0), the Social
+// framework (social::startFramework), before any bundle loads.
+//
 // Opening a pane does what the Settings application does when the user taps
 // an add-on's entry: it reads the entry (PreferenceBundle.h), loads the
 // bundle, creates its principal class by name through the runtime (`alloc`,

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/ClassBuilder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,8 @@ namespace {
 
 using assetslibrary::ImportError;
 using Source = std::variant<device::UniqueFd, ImportError>;
+
+std::atomic<assetslibrary::AnswerFunction> answerFunction{nullptr};
 
 ImportError invalidData(std::string reason) { return {ALAssetsLibraryWriteInvalidDataError, std::move(reason)}; }
 
@@ -89,20 +92,26 @@ std::variant<std::string, ImportError> importClip(const Source& source) {
 }  // namespace
 
 void ALAssetsLibrary::writeVideoAtPathToSavedPhotosAlbum(NSURL* videoPathURL, Completion completionBlock) {
-  assetslibrary::runOnImportThread(
-      [source = openSource(videoPathURL), completion = std::move(completionBlock)]() mutable {
-        auto outcome = importClip(source);
-        objc::Strong<NSURL> assetURL;
-        objc::Strong<NSError> error;
-        if (const auto* devicePath = std::get_if<std::string>(&outcome)) {
-          device::emit("asset", *devicePath);
-          assetURL = NSURL::URLWithString(
-              NSString::from("assets-library://asset/asset.MP4?id=" + randomUuid() + "&ext=MP4").get());
-        } else {
-          const auto& failure = std::get<ImportError>(outcome);
-          error = NSError::errorWithDomain(ALAssetsLibraryErrorDomain, failure.code, errorDescription(failure));
-        }
-        if (completion) completion(assetURL.get(), error.get());
-        completion = nullptr;
-      });
+  assetslibrary::runOnImportThread([url = objc::retain(videoPathURL), source = openSource(videoPathURL),
+                                    completion = std::move(completionBlock)]() mutable {
+    auto outcome = importClip(source);
+    assetslibrary::ImportAnswer answer;
+    if (const auto* devicePath = std::get_if<std::string>(&outcome)) {
+      device::emit("asset", *devicePath);
+      answer.assetURL = NSURL::URLWithString(
+          NSString::from("assets-library://asset/asset.MP4?id=" + randomUuid() + "&ext=MP4").get());
+    } else {
+      const auto& failure = std::get<ImportError>(outcome);
+      answer.error = NSError::errorWithDomain(ALAssetsLibraryErrorDomain, failure.code, errorDescription(failure));
+    }
+    if (auto change = answerFunction.load()) change(url.get(), answer);
+    if (completion) completion(answer.assetURL.get(), answer.error.get());
+    completion = nullptr;
+  });
 }
+
+namespace assetslibrary {
+
+AnswerFunction setImportAnswerFunction(AnswerFunction answer) { return answerFunction.exchange(answer); }
+
+}  // namespace assetslibrary

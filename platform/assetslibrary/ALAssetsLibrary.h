@@ -17,13 +17,16 @@
 // and no error. On failure the completion gets no URL and an NSError of
 // ALAssetsLibraryErrorDomain (ImportError.h), and the album is unchanged.
 // The completion is held until it has been called, then let go on that thread.
+//
+// A test can see each answer before the completion does, and change it
+// (setImportAnswerFunction): to answer as no album here does, with an asset
+// URL and an error together, or to note the URL each import was handed.
 
 #include "platform/assetslibrary/ImportError.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/objc/Block.h"
 #include "platform/objc/Object.h"
-
-class NSError;
-class NSURL;
 
 class ALAssetsLibrary : public NSObject {
   OBJC_CLASS(ALAssetsLibrary);
@@ -34,3 +37,19 @@ class ALAssetsLibrary : public NSObject {
 
   void writeVideoAtPathToSavedPhotosAlbum(NSURL* videoPathURL, Completion completionBlock);
 };
+
+namespace assetslibrary {
+
+// What an import's completion is called with.
+struct ImportAnswer {
+  objc::Strong<NSURL> assetURL;
+  objc::Strong<NSError> error;
+};
+
+// Called on the import's thread with the URL the import was handed and the
+// album's answer, which it may change; none (the default) leaves every answer
+// as it is. Returns the one before.
+using AnswerFunction = void (*)(NSURL* videoPathURL, ImportAnswer& answer);
+AnswerFunction setImportAnswerFunction(AnswerFunction answer);
+
+}  // namespace assetslibrary

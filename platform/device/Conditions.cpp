@@ -94,6 +94,8 @@ bool Conditions::hasAlertController() const {
   return major >= 8;
 }
 
+bool Conditions::hasSocial() const { return std::atoi(systemVersion.c_str()) >= 6; }
+
 const InstalledApp* Conditions::app(const std::string& bundleIdentifier) const {
   for (const auto& a : applications) {
     if (a.bundleIdentifier == bundleIdentifier) return &a;

@@ -3,7 +3,8 @@
 // "/device.plist" (XML or binary). Every key is optional:
 //
 //   SystemVersion            string, default "9.2"; below "8.0" the system has
-//                            no UIAlertController and UIAlertAction
+//                            no UIAlertController and UIAlertAction, below
+//                            "6.0" no Social framework
 //   TableViewLabelClass      boolean, default true: the private label class
 //                            "UITableViewLabel" exists
 //   TwitterServiceAvailable  boolean, default true
@@ -38,6 +39,7 @@ struct Conditions {
   std::vector<InstalledApp> applications;
 
   [[nodiscard]] bool hasAlertController() const;
+  [[nodiscard]] bool hasSocial() const;
   [[nodiscard]] const InstalledApp* app(const std::string& bundleIdentifier) const;
   // The installed app that declares `scheme` (the browser for http/https).
   [[nodiscard]] const InstalledApp* appForScheme(const std::string& scheme) const;

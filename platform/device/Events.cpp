@@ -18,13 +18,25 @@ Bus& bus() {
   return *instance;
 }
 
-}  // namespace
-
-void emit(std::string kind, std::string text) {
-  Event event{std::move(kind), std::move(text)};
+void publish(const Event& event) {
   auto& b = bus();
   std::lock_guard lock(b.mutex);
   for (auto& [id, listener] : b.listeners) listener(event);
+}
+
+}  // namespace
+
+void emit(std::string kind, std::string text) { publish({std::move(kind), std::move(text)}); }
+
+std::string printedLine(const Event& event) {
+  static const char* const kLevelWords[] = {"Emergency", "Alert",  "Critical", "Error",
+                                            "Warning",   "Notice", "Info",     "Debug"};
+  std::string line = event.kind + ": ";
+  if (event.level && *event.level != kWarningLevel) {
+    bool known = *event.level >= 0 && *event.level <= 7;
+    line += "<" + (known ? std::string(kLevelWords[*event.level]) : std::to_string(*event.level)) + "> ";
+  }
+  return line + event.text;
 }
 
 Subscription subscribe(std::function<void(const Event&)> listener) {
@@ -50,7 +62,7 @@ Subscription::~Subscription() {
   b.listeners.erase(id_);
 }
 
-void logLine(const std::string& line) { emit("log", line); }
+void logLine(const std::string& line, int level) { publish({"log", line, level}); }
 
 EventRecorder::EventRecorder()
     : subscription_(subscribe([this](const Event& event) {

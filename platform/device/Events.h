@@ -5,7 +5,8 @@
 //   device::emit("overlay", "Downloading");
 //   auto sub = device::subscribe([](const device::Event& e) { ... });
 //
-// The command-line tool prints each event as "KIND: TEXT"; tests record them.
+// The command-line tool prints each event as printedLine() gives it; tests
+// record them.
 // Thread safety: emit and subscribe may be called from any thread; listeners
 // run on the emitting thread, one event at a time, in emission order.
 
@@ -14,6 +15,7 @@
 #include <cstdarg>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,10 +25,22 @@ namespace device {
 struct Event {
   std::string kind;
   std::string text;
+  // A log line's level, numbered as the system log numbers them (0 emergency,
+  // 1 alert, 2 critical, 3 error, 4 warning, 5 notice, 6 info, 7 debug);
+  // none for other events.
+  std::optional<int> level = std::nullopt;
   friend bool operator==(const Event&, const Event&) = default;
 };
 
 void emit(std::string kind, std::string text);
+
+// The system log's ordinary level: where NSLog writes, and the device's own
+// warnings (UIKit's, the loader's).
+inline constexpr int kWarningLevel = 4;
+
+// "KIND: TEXT". A log line at a level other than warning shows its level
+// first, as the device's syslog writes it: "log: <Error> TEXT".
+[[nodiscard]] std::string printedLine(const Event& event);
 
 class Subscription {
  public:
@@ -42,8 +56,8 @@ class Subscription {
 
 [[nodiscard]] Subscription subscribe(std::function<void(const Event&)> listener);
 
-// The system log: one "log" event per line.
-void logLine(const std::string& line);
+// The system log: one "log" event per line, at `level`.
+void logLine(const std::string& line, int level = kWarningLevel);
 
 // Collects events for tests, and waits for the one a test expects.
 class EventRecorder {

@@ -5,18 +5,26 @@
 
 #include <cstdarg>
 
+static_assert(kCFLogLevelWarning == device::kWarningLevel, "NSLog writes at the system log's ordinary level");
+
+namespace {
+
+void logFormatted(int level, const char* format, std::va_list args) {
+  device::logLine(foundation::formatV(format, args), level);
+}
+
+}  // namespace
+
 void NSLog(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::string line = foundation::formatV(format, args);
+  logFormatted(kCFLogLevelWarning, format, args);
   va_end(args);
-  device::logLine(line);
 }
 
-void CFLog(int /*level*/, const char* format, ...) {
+void CFLog(int level, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::string line = foundation::formatV(format, args);
+  logFormatted(level, format, args);
   va_end(args);
-  device::logLine(line);
 }

@@ -5,8 +5,9 @@
 //   CFLog(kCFLogLevelError, "[%s: %s:%d] %s: %@", "TessalyKlipo", "Tweak", 131, "ERROR", message);
 //
 // Both format printf-style, with "%@" for an object's description, and write
-// the formatted text as one line of the device's system log, nothing added.
-// The level says how serious the message is; the log line does not show it.
+// the formatted text as one line of the device's system log, nothing added to
+// the text. The line keeps its level (device::Event::level): CFLog's as given,
+// NSLog's always warning, as on the platform.
 // Thread safety: both may be called from any thread.
 
 enum : int {

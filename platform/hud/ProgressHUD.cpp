@@ -15,12 +15,15 @@ Class ProgressHUD::objcClass() {
   return cls;
 }
 
-// Shown at once either way: the fade-in is not modelled.
-objc::Strong<ProgressHUD> ProgressHUD::showHUDAddedTo(UIView* view, bool) {
+objc::Strong<ProgressHUD> ProgressHUD::showHUDAddedTo(UIView* view, bool animated) {
   device::checkMainThread("+[ProgressHUD showHUDAddedTo:animated:]");
   if (!view) return nullptr;
   auto overlay = objc::make<ProgressHUD>(view->bounds());
   view->addSubview(overlay.get());
+  if (animated) {
+    overlay->setAlpha(0);
+    overlay->fadeTo(1, false);
+  }
   return overlay;
 }
 
@@ -42,22 +45,25 @@ void ProgressHUD::hide(bool animated) {
     finishHiding();
     return;
   }
-  if (fading_) return;
-  fading_ = true;
-  fadeFrom_ = alpha();
-  fadeStep();
+  if (hiding_) return;
+  hiding_ = true;
+  fadeTo(0, true);
 }
 
+void ProgressHUD::fadeTo(double to, bool removeAtEnd) { fadeStep(++fade_, alpha(), to, 1, removeAtEnd); }
+
 // Each step is a timer that holds the overlay until it has run.
-void ProgressHUD::fadeStep() {
-  RunLoop::main().schedule(kFadeDuration / kFadeSteps, [self = objc::Strong<ProgressHUD>(this)] {
-    if (self->gone_) return;
-    ++self->fadeStepsDone_;
-    if (self->fadeStepsDone_ < kFadeSteps) {
-      self->setAlpha(self->fadeFrom_ * (kFadeSteps - self->fadeStepsDone_) / kFadeSteps);
-      self->fadeStep();
-    } else {
+void ProgressHUD::fadeStep(int fade, double from, double to, int step, bool removeAtEnd) {
+  RunLoop::main().schedule(kFadeDuration / kFadeSteps, [self = objc::Strong<ProgressHUD>(this), fade, from, to,
+                                                        step, removeAtEnd] {
+    if (self->gone_ || self->fade_ != fade) return;
+    if (step < kFadeSteps) {
+      self->setAlpha(from + (to - from) * step / kFadeSteps);
+      self->fadeStep(fade, from, to, step + 1, removeAtEnd);
+    } else if (removeAtEnd) {
       self->finishHiding();
+    } else {
+      self->setAlpha(to);
     }
   });
 }

@@ -9,12 +9,14 @@
 //   overlay: TEXT          each time the label text is set (empty for none)
 //   overlay-hidden: TEXT   once the overlay has left its view, with its last text
 //
-// Hiding, animated, fades the overlay out (alpha down to 0 in steps over
-// kFadeDuration on the main run loop) and then removes it from its superview;
-// unanimated, it goes at once. While the fade runs, the run loop's task holds
-// the overlay, so it stays alive even when nothing else does. Hiding an
-// overlay that is already fading or gone does nothing more, except that an
-// unanimated hide ends a fade at once.
+// Showing, animated, fades the overlay in (alpha up from 0 to 1 in steps over
+// kFadeDuration on the main run loop); unanimated, it is there at once.
+// Hiding, animated, fades it out (alpha down to 0 the same way, from wherever
+// a fade-in had got to) and then removes it from its superview; unanimated,
+// it goes at once. While a fade runs, the run loop's task holds the overlay,
+// so it stays alive even when nothing else does. Hiding an overlay that is
+// already fading out or gone does nothing more, except that an unanimated
+// hide ends a fade at once.
 //
 // Main thread only: every entry point reports a use from another thread.
 
@@ -39,12 +41,13 @@ class ProgressHUD : public UIView {
 
  private:
   static constexpr int kFadeSteps = 4;
-  void fadeStep();
+  // Fades from the current alpha to `to`; a later fade takes over from it.
+  void fadeTo(double to, bool removeAtEnd);
+  void fadeStep(int fade, double from, double to, int step, bool removeAtEnd);
   void finishHiding();
 
   objc::Strong<NSString> labelText_;
-  bool fading_ = false;
+  bool hiding_ = false;
   bool gone_ = false;
-  int fadeStepsDone_ = 0;
-  double fadeFrom_ = 1.0;
+  int fade_ = 0;  // the fade under way; steps of an earlier one do nothing
 };

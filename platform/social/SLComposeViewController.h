@@ -35,6 +35,10 @@
 //      that could never run). A sheet never answered keeps its handler, and
 //      whatever the handler holds, for as long as the sheet lives.
 //
+// Registered with the runtime only where the system has Social (see
+// social::startFramework); a program that links Social weakly finds it by
+// name or not at all.
+//
 // Main thread only: every entry point but the availability test reports a
 // use from another thread.
 

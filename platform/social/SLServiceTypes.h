@@ -3,10 +3,14 @@
 //
 //   SLComposeViewController::isAvailableForServiceType(SLServiceTypeTwitter().get());
 //
-// Each is one string, made once and shared for the life of the process.
+// Each is one string whose value the framework's header fixes, so a program
+// that links Social weakly has it too. Made once in each library that uses it.
 // Thread safety: may be called from any thread.
 
 #include "platform/foundation/NSString.h"
 
 // "com.apple.social.twitter"
-objc::Strong<NSString> SLServiceTypeTwitter();
+inline objc::Strong<NSString> SLServiceTypeTwitter() {
+  static const objc::Strong<NSString> type = NSString::from("com.apple.social.twitter");
+  return type;
+}

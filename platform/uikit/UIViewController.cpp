@@ -23,6 +23,8 @@ Class UIViewController::objcClass() {
           .method<&UIViewController::dismissViewControllerAnimated>("dismissViewControllerAnimated:completion:")
           .method<&UIViewController::presentedViewController>("presentedViewController")
           .method<&UIViewController::presentingViewController>("presentingViewController")
+          .method<&UIViewController::isBeingPresented>("isBeingPresented")
+          .method<&UIViewController::isBeingDismissed>("isBeingDismissed")
           .method<&UIViewController::title>("title")
           .method<&UIViewController::setTitle>("setTitle:")
           .method<&UIViewController::navigationItem>("navigationItem")
@@ -82,7 +84,7 @@ void UIViewController::presentViewController(UIViewController* controller, bool 
   device::emit("present", controller->className());
   controller->view();
   objc::send<void(bool)>(controller, "viewWillAppear:"_sel, animated);
-  finishTransition(animated, {keep, presented_}, std::move(completion));
+  runTransition(animated, Moving::In, {presented_}, std::move(keep), std::move(completion));
 }
 
 void UIViewController::dismissViewControllerAnimated(bool animated, objc::Block<void()> completion) {
@@ -105,13 +107,20 @@ void UIViewController::dismissPresented(bool animated, objc::Block<void()> compl
   }
   if (leaving.empty()) return;
   for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) device::emit("dismiss", (*it)->className());
-  leaving.emplace_back(this);
-  finishTransition(animated, std::move(leaving), std::move(completion));
+  runTransition(animated, Moving::Out, std::move(leaving), objc::Strong<UIViewController>(this),
+                std::move(completion));
 }
 
-void UIViewController::finishTransition(bool animated, std::vector<objc::Strong<UIViewController>> held,
-                                        objc::Block<void()> completion) {
-  objc::OnceBlock finish([held = std::move(held), completion = std::move(completion)] {
+void UIViewController::runTransition(bool animated, Moving direction,
+                                     std::vector<objc::Strong<UIViewController>> moving,
+                                     objc::Strong<UIViewController> presenter, objc::Block<void()> completion) {
+  auto mark = [direction](const std::vector<objc::Strong<UIViewController>>& controllers, int change) {
+    for (const auto& c : controllers) (direction == Moving::In ? c->comingIn_ : c->goingOut_) += change;
+  };
+  mark(moving, +1);
+  objc::OnceBlock finish([mark, moving = std::move(moving), presenter = std::move(presenter),
+                          completion = std::move(completion)] {
+    mark(moving, -1);
     if (completion) completion();
   });
   if (animated) {
@@ -129,6 +138,16 @@ objc::Strong<UIViewController> UIViewController::presentedViewController() const
 objc::Strong<UIViewController> UIViewController::presentingViewController() const {
   device::checkMainThread("-[UIViewController presentingViewController]");
   return presenting_.lock();
+}
+
+bool UIViewController::isBeingPresented() const {
+  device::checkMainThread("-[UIViewController isBeingPresented]");
+  return comingIn_ > 0;
+}
+
+bool UIViewController::isBeingDismissed() const {
+  device::checkMainThread("-[UIViewController isBeingDismissed]");
+  return goingOut_ > 0;
 }
 
 objc::Strong<NSString> UIViewController::title() const {

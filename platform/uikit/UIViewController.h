@@ -28,7 +28,9 @@
 //   5. The transition itself is cosmetic: an animated one finishes after
 //      kTransitionDuration on the main run loop's clock, an unanimated one at
 //      the next turn. It holds both controllers until it finishes, and then
-//      runs the completion, if any (an empty block is none).
+//      runs the completion, if any (an empty block is none). Until then the
+//      controller coming in answers isBeingPresented, and each one going
+//      isBeingDismissed, with true.
 //
 // Navigation item: made on first use and the same object at every call
 // ("navigationItem"); the controller holds it. Its title follows the
@@ -64,6 +66,8 @@ class UIViewController : public UIResponder {
   void dismissViewControllerAnimated(bool animated, objc::Block<void()> completion);
   objc::Strong<UIViewController> presentedViewController() const;
   objc::Strong<UIViewController> presentingViewController() const;
+  bool isBeingPresented() const;
+  bool isBeingDismissed() const;
 
   objc::Strong<NSString> title() const;
   void setTitle(NSString* title);
@@ -73,12 +77,16 @@ class UIViewController : public UIResponder {
   friend class UIAlertController;
   // Takes down what this controller presents, however it was asked.
   void dismissPresented(bool animated, objc::Block<void()> completion);
-  static void finishTransition(bool animated, std::vector<objc::Strong<UIViewController>> held,
-                               objc::Block<void()> completion);
+  enum class Moving { In, Out };
+  // Marks `moving` as coming in or going out until the transition finishes.
+  static void runTransition(bool animated, Moving direction, std::vector<objc::Strong<UIViewController>> moving,
+                            objc::Strong<UIViewController> presenter, objc::Block<void()> completion);
 
   objc::Strong<UIView> view_;
   objc::Strong<UIViewController> presented_;
   objc::Weak<UIViewController> presenting_;
+  int comingIn_ = 0;  // transitions under way, so that one finishing early clears nothing
+  int goingOut_ = 0;
   objc::Strong<NSString> title_;
   objc::Strong<UINavigationItem> navigationItem_;
 };

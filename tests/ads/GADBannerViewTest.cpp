@@ -10,6 +10,7 @@
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -119,8 +120,7 @@ TEST_F(GADBannerViewTest, CountsBannersRequestsAndLoadsUntilReset) {
   EXPECT_EQ(ads::counters(), ads::Counters{});
 }
 
-struct AnswerCase {
-  const char* name;
+struct AnswerCase : testsupport::NamedCase {
   const char* adResponse;
   const char* unitID;  // none: the banner has no unit ID
   const char* event;
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "failed GADBannerView com.google.ads 1", false},
                       AnswerCase{"NoUnitID", "ad", nullptr, "failed (null)",
                                  "failed GADBannerView com.google.ads 0", false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 // The pane is the banner's delegate yet answers neither notification.
 class SilentDelegateTest : public GADBannerViewTest, public ::testing::WithParamInterface<const char*> {};

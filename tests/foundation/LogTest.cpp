@@ -9,17 +9,29 @@ using namespace foundation::literals;
 
 namespace {
 
-TEST(Log, EachCallIsOneLineOfExactlyTheFormattedText) {
+TEST(Log, EachCallIsOneLineOfExactlyTheFormattedTextAtItsLevel) {
   device::EventRecorder recorder;
   auto message = "class RCMeSectionHeader not found"_ns;
   NSLog("Downloading Started");
   CFLog(kCFLogLevelError, "[%s: %s:%d] %s: %@", "TessalyKlipo", "Tweak", 131, "ERROR", message.get());
   NSLog("%@/%@ %d%%", "/var/mobile"_ns.get(), "x.mp4"_ns.get(), 50);
-  EXPECT_EQ(recorder.texts("log"),
-            (std::vector<std::string>{"Downloading Started",
-                                      "[TessalyKlipo: Tweak:131] ERROR: class RCMeSectionHeader not found",
-                                      "/var/mobile/x.mp4 50%"}));
-  EXPECT_EQ(recorder.events().size(), 3u);
+  CFLog(kCFLogLevelDebug, "details");
+  EXPECT_EQ(recorder.events(),
+            (std::vector<device::Event>{
+                {"log", "Downloading Started", kCFLogLevelWarning},
+                {"log", "[TessalyKlipo: Tweak:131] ERROR: class RCMeSectionHeader not found", kCFLogLevelError},
+                {"log", "/var/mobile/x.mp4 50%", kCFLogLevelWarning},
+                {"log", "details", kCFLogLevelDebug}}));
+}
+
+TEST(Log, APrintedLineShowsALevelOtherThanWarning) {
+  EXPECT_EQ(device::printedLine({"log", "File Saved !", kCFLogLevelWarning}), "log: File Saved !");
+  EXPECT_EQ(device::printedLine({"log", "[TessalyKlipo: Tweak:131] ERROR: x", kCFLogLevelError}),
+            "log: <Error> [TessalyKlipo: Tweak:131] ERROR: x");
+  EXPECT_EQ(device::printedLine({"log", "x", kCFLogLevelEmergency}), "log: <Emergency> x");
+  EXPECT_EQ(device::printedLine({"log", "x", kCFLogLevelDebug}), "log: <Debug> x");
+  EXPECT_EQ(device::printedLine({"log", "x", 12}), "log: <12> x");
+  EXPECT_EQ(device::printedLine({"overlay", "Saving"}), "overlay: Saving");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/objc/Send.h"
 
 #include "apps/loopback/LoopbackHttpServer.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         FailureCase{"connectionRefused",
                     [](auto&) {
-                      loopback::LoopbackHttpServer gone;
-                      return gone.url("/x");  // closed once this returns
+                      static const testsupport::RefusingPort refusing;
+                      return refusing.url("/x");
                     }},
         FailureCase{"otherScheme", [](auto& s) { return "ftp://127.0.0.1:" + std::to_string(s.port()) + "/x"; }},
         FailureCase{"relativeUrl", [](auto&) { return std::string("/var/mobile/Documents/secret"); }},

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Send.h"
 
+#include "tests/support/NamedCase.h"
 #include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +79,17 @@ objc::Strong<NSDictionary> sampleTree() {
   return tree;
 }
 
-class PropertyListRoundTrip : public PropertyListTest,
-                              public testing::WithParamInterface<foundation::PropertyListFormat> {};
+struct FormatCase : testsupport::NamedCase {
+  foundation::PropertyListFormat format;
+};
+
+class PropertyListRoundTrip : public PropertyListTest, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(PropertyListRoundTrip, EveryKindOfNodeComesBack) {
+  const auto format = GetParam().format;
   std::string error;
-  ASSERT_TRUE(foundation::writePropertyList(sampleTree().get(), kPrefsPath, GetParam(), &error)) << error;
-  EXPECT_EQ(readRaw().starts_with("bplist00"), GetParam() == foundation::PropertyListFormat::Binary);
+  ASSERT_TRUE(foundation::writePropertyList(sampleTree().get(), kPrefsPath, format, &error)) << error;
+  EXPECT_EQ(readRaw().starts_with("bplist00"), format == foundation::PropertyListFormat::Binary);
 
   auto read = load(NSMutableDictionary::objcClass());
   ASSERT_TRUE(read);
@@ -104,7 +109,7 @@ TEST_P(PropertyListRoundTrip, EveryKindOfNodeComesBack) {
   ASSERT_TRUE(as<NSDate>(value(read, "date")));
   // XML writes dates to the second; the binary encoding keeps the fraction.
   EXPECT_DOUBLE_EQ(as<NSDate>(value(read, "date"))->timeIntervalSinceReferenceDate(),
-                   GetParam() == foundation::PropertyListFormat::Binary ? 86400.25 : 86400.0);
+                   format == foundation::PropertyListFormat::Binary ? 86400.25 : 86400.0);
 
   auto* list = as<NSArray>(value(read, "list"));
   ASSERT_TRUE(list);
@@ -123,11 +128,9 @@ TEST_P(PropertyListRoundTrip, EveryKindOfNodeComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip,
-                         testing::Values(foundation::PropertyListFormat::Xml,
-                                         foundation::PropertyListFormat::Binary),
-                         [](const auto& row) {
-                           return row.param == foundation::PropertyListFormat::Xml ? "Xml" : "Binary";
-                         });
+                         testing::Values(FormatCase{"Xml", foundation::PropertyListFormat::Xml},
+                                         FormatCase{"Binary", foundation::PropertyListFormat::Binary}),
+                         testsupport::CaseName());
 
 TEST_F(PropertyListTest, ReadsAPreferencesFileAsTheSettingsAppWritesIt) {
   writeRaw(R"(<?xml version="1.0" encoding="UTF-8"?>

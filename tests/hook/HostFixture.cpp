@@ -70,9 +70,23 @@ bool HostFixture::pressAndPickSaveGIF(RCGIFViewController* viewer) {
   return sheet && sheet->pickAction("Save GIF");
 }
 
+std::vector<device::Event> HostFixture::logEvents() const {
+  std::vector<device::Event> lines;
+  for (auto& event : events_.events()) {
+    if (event.kind == "log") lines.push_back(std::move(event));
+  }
+  return lines;
+}
+
 void HostFixture::removePreferencesFile() { std::filesystem::remove(device::resolve(tessaly::kPreferencesPath)); }
 
 std::string HostFixture::hostPath(const std::string& devicePath) const { return device::resolve(devicePath).string(); }
+
+device::Subscription HostFixture::whenShown(std::string kind, std::string text, std::function<void()> probe) {
+  return device::subscribe([kind = std::move(kind), text = std::move(text), probe = std::move(probe)](const auto& e) {
+    if (e.kind == kind && e.text == text) probe();
+  });
+}
 
 objc::Strong<NSObject> boolean(bool value) { return NSNumber::numberWithBool(value); }
 objc::Strong<NSObject> integer(long long value) { return NSNumber::numberWithLongLong(value); }

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
+#include <functional>
 #include <string>
 
 namespace hooktest {
@@ -43,30 +43,20 @@ class HostFixture : public ::testing::Test {
   // offered it.
   bool pressAndPickSaveGIF(RCGIFViewController* viewer);
 
-  // The system log lines so far.
+  // The system log lines so far: their texts, or whole, with their levels.
   [[nodiscard]] std::vector<std::string> logLines() const { return events_.texts("log"); }
+  [[nodiscard]] std::vector<device::Event> logEvents() const;
   [[nodiscard]] std::string hostPath(const std::string& devicePath) const;
+  // Runs `probe` at the very moment the device shows KIND: TEXT, on the
+  // thread that shows it, for as long as the subscription lives.
+  [[nodiscard]] static device::Subscription whenShown(std::string kind, std::string text,
+                                                      std::function<void()> probe);
 
   device::ManualClock clock_;
   device::EventRecorder events_;
   std::string root_;
   bool installed_ = false;
 };
-
-// Names a parameterised case by its `name` field.
-struct CaseName {
-  template <class P>
-  std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-    return info.param.name;
-  }
-};
-
-// Prints a parameterised case as its name.
-template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
 
 objc::Strong<NSObject> boolean(bool value);
 objc::Strong<NSObject> integer(long long value);

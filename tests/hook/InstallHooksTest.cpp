@@ -2,7 +2,9 @@
 // hooks, the line it logs for a missing one, and the libraries it requires.
 #include "tests/hook/HostFixture.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 
 #include <objc/runtime.h>
 
@@ -12,8 +14,9 @@ using namespace foundation::literals;
 namespace hooktest {
 namespace {
 
-std::string missingLine(const char* className) {
-  return std::string("[TessalyKlipo: Tweak:131] ERROR: Class not found: ") + className;
+// Logged at error level, which the line's own "ERROR" word does not prove.
+device::Event missingLine(const char* className) {
+  return {"log", std::string("[TessalyKlipo: Tweak:131] ERROR: Class not found: ") + className, kCFLogLevelError};
 }
 
 class InstallHooks : public HostFixture {};
@@ -36,8 +39,7 @@ TEST_F(InstallHooks, TheHostWithAllClassesIsHookedWithoutALogLine) {
 
 // A process that is not the host: the library loads (the filter is not its
 // only guard) and stays inert.
-struct IdentityCase {
-  const char* name;
+struct IdentityCase : testsupport::NamedCase {
   std::optional<std::string> bundleIdentifier;
 };
 
@@ -67,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Identities, InstallHooksIdentity,
                          ::testing::Values(IdentityCase{"NoIdentifier", std::nullopt},
                                            IdentityCase{"OtherApplication", "com.example.other"},
                                            IdentityCase{"DiffersInCase", "COM.TESSALY.CLIENT"}),
-                         CaseName());
+                         testsupport::CaseName());
 
 TEST_F(InstallHooks, AMissingClipViewerSkipsOnlyItsOwnHooks) {
   setPreferences({{"hide", boolean(true)}});
   host::HostOptions options;
   options.clipViewerClass = false;
   auto& app = launch(options);
-  EXPECT_EQ(logLines(), std::vector<std::string>{missingLine("RCGIFViewController")});
+  EXPECT_EQ(logEvents(), std::vector<device::Event>{missingLine("RCGIFViewController")});
   app.setUserNames("u/reader"_ns.get());
   EXPECT_EQ(app.sectionHeader()->label()->text()->utf8(), "Hello World");
   EXPECT_EQ(app.authorLabel()->text()->utf8(), "Hello World");
@@ -86,14 +88,14 @@ TEST_F(InstallHooks, AllClassesMissingGiveThreeLinesInOrder) {
   options.sectionHeaderClass = false;
   options.authorLabelClass = false;
   launch(options);
-  EXPECT_EQ(logLines(), (std::vector<std::string>{missingLine("RCGIFViewController"), missingLine("RCMeSectionHeader"),
-                                                 missingLine("RCReplyAuthorLabel")}));
+  EXPECT_EQ(logEvents(), (std::vector<device::Event>{missingLine("RCGIFViewController"),
+                                                    missingLine("RCMeSectionHeader"),
+                                                    missingLine("RCReplyAuthorLabel")}));
 }
 
-// Opener and CydiaSubstrate are required: where one is not installed the
-// library does not load, the loader says why, and the host runs unhooked.
-struct RequiredCase {
-  const char* name;
+// CydiaSubstrate, Opener and Photos are required: where one is not installed
+// the library does not load, the loader says why, and the host runs unhooked.
+struct RequiredCase : testsupport::NamedCase {
   installer::InstallOptions options;
   const char* missing;
 };
@@ -117,9 +119,10 @@ TEST_P(InstallHooksRequired, WithoutARequiredLibraryTheHostRunsUnhooked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, InstallHooksRequired,
-                         ::testing::Values(RequiredCase{"Opener", {true, true, false}, "Opener"},
-                                           RequiredCase{"CydiaSubstrate", {true, false, true}, "CydiaSubstrate"}),
-                         CaseName());
+                         ::testing::Values(RequiredCase{"Opener", {.opener = false}, "Opener"},
+                                           RequiredCase{"CydiaSubstrate", {.cydiaSubstrate = false}, "CydiaSubstrate"},
+                                           RequiredCase{"Photos", {.photos = false}, "Photos"}),
+                         testsupport::CaseName());
 
 }  // namespace
 }  // namespace hooktest

@@ -6,6 +6,9 @@
 #include "platform/uikit/UIAlertAction.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
+#include "tests/support/NamedCase.h"
+
+#include <optional>
 
 using namespace foundation::literals;
 
@@ -49,8 +52,7 @@ TEST_F(SaveSheet, EnabledViewersGetTheRecognizerBeforeTheHostsOwnSetUp) {
   EXPECT_EQ(viewer->recognizersAtOwnLoad(), 1u);
 }
 
-struct DisabledCase {
-  const char* name;
+struct DisabledCase : testsupport::NamedCase {
   std::function<void(HostFixture&)> prepare;
 };
 
@@ -69,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DisabledCase{"EnableFalse", [](HostFixture& f) { f.setPreference("enable", false); }},
                       DisabledCase{"EnableAbsent", [](HostFixture& f) { f.setPreference("hide", true); }},
                       DisabledCase{"NoFile", [](HostFixture& f) { f.removePreferencesFile(); }}),
-    CaseName());
+    testsupport::CaseName());
 
 TEST_F(SaveSheet, EachViewerGetsItsOwnRecognizerFromAFreshRead) {
   setPreference("enable", true);
@@ -92,14 +94,23 @@ TEST_F(SaveSheet, AShortPressCallsNothing) {
   EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
 }
 
-TEST_F(SaveSheet, ALongPressDisablesTheRecognizerAndPresentsTheSheet) {
+TEST_F(SaveSheet, ALongPressDisablesTheRecognizerAndPresentsTheSheetAnimated) {
   setPreference("enable", true);
   auto viewer = openViewer();
-  press(viewer.get(), 0.7);
-
-  EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
+  auto* recognizer = recognizerOf(viewer.get());
+  std::optional<bool> enabledAtPresent;
+  auto probe = whenShown("present", "UIAlertController", [&] { enabledAtPresent = recognizer->isEnabled(); });
+  viewer->view()->touchDown({10, 10});
+  RunLoop::main().fastForwardBy(0.7);
   auto sheet = sheetOf(viewer.get());
   ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->isBeingPresented()) << "an unanimated presentation would be over by now";
+  viewer->view()->touchUp();
+  RunLoop::main().fastForwardBy(1.0);
+  EXPECT_FALSE(sheet->isBeingPresented());
+
+  EXPECT_EQ(enabledAtPresent, false);
+  EXPECT_FALSE(recognizer->isEnabled());
   EXPECT_FALSE(sheet->title());
   EXPECT_FALSE(sheet->message());
   EXPECT_EQ(sheet->preferredStyle(), UIAlertControllerStyleActionSheet);
@@ -115,15 +126,23 @@ TEST_F(SaveSheet, ALongPressDisablesTheRecognizerAndPresentsTheSheet) {
   EXPECT_NE(lines[0].find("which is already presenting"), std::string::npos) << lines[0];
 }
 
-TEST_F(SaveSheet, CancelEnablesTheRecognizerAndDismissesTheViewer) {
+TEST_F(SaveSheet, CancelEnablesTheRecognizerThenDismissesTheViewerAnimated) {
   setPreference("enable", true);
   auto viewer = openViewer();
   press(viewer.get(), 0.7);
   auto sheet = sheetOf(viewer.get());
   ASSERT_TRUE(sheet);
+  auto* recognizer = recognizerOf(viewer.get());
+  std::optional<bool> enabledAtDismissal;
+  auto probe = whenShown("dismiss", "RCGIFViewController", [&] { enabledAtDismissal = recognizer->isEnabled(); });
   ASSERT_TRUE(sheet->pickAction("Cancel"));
-  EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
+  EXPECT_EQ(enabledAtDismissal, true);
+  EXPECT_TRUE(recognizer->isEnabled());
+  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(viewer->isBeingDismissed()) << "an unanimated dismissal would be over by now";
   RunLoop::main().fastForwardBy(1.0);
+  EXPECT_FALSE(viewer->isBeingDismissed());
+  EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"UIAlertController", "RCGIFViewController"}));
   EXPECT_FALSE(viewer->presentedViewController());
   EXPECT_FALSE(app_->rootViewController()->presentedViewController());
   // The recognizer works again.

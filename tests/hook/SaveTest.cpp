@@ -4,18 +4,26 @@
 #include "tests/hook/Clips.h"
 #include "tests/hook/HostFixture.h"
 
+#include "platform/assetslibrary/ALAssetsLibrary.h"
 #include "platform/assetslibrary/Album.h"
 #include "platform/assetslibrary/ImportThreads.h"
 #include "platform/device/DeviceRoot.h"
+#include "platform/device/MainThread.h"
 #include "platform/device/Process.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/hud/ProgressHUD.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
 #include "apps/loopback/LoopbackHttpServer.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/RefusingPort.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -24,10 +32,27 @@ using namespace std::chrono_literals;
 namespace hooktest {
 namespace {
 
+// The photo library's answers, seen on its threads: the URL each import was
+// handed is noted, and a test may change the answer.
+struct Imports {
+  std::mutex mutex;
+  std::vector<std::string> urls;
+  void (*change)(assetslibrary::ImportAnswer&) = nullptr;
+};
+Imports imports;
+
+void noteAndChangeAnswer(NSURL* videoPathURL, assetslibrary::ImportAnswer& answer) {
+  std::lock_guard lock(imports.mutex);
+  imports.urls.push_back(videoPathURL ? videoPathURL->text() : "(none)");
+  if (imports.change) imports.change(answer);
+}
 
 class Save : public HostFixture {
  protected:
-  Save() { setPreference("enable", true); }
+  Save() : previousAnswer_(assetslibrary::setImportAnswerFunction(&noteAndChangeAnswer)) {
+    setPreference("enable", true);
+  }
+  ~Save() override { assetslibrary::setImportAnswerFunction(previousAnswer_); }
 
   // Opens a clip viewer on `url`, long-presses it and picks "Save GIF".
   objc::Strong<RCGIFViewController> startSave(const std::string& url) {
@@ -55,8 +80,11 @@ class Save : public HostFixture {
     RunLoop::main().runUntilIdle();
   }
 
-  std::filesystem::path temporaryClip() const {
-    return device::resolve(device::process().dataContainer + "/Documents/tempVideo.mp4");
+  static std::string temporaryClipPath() { return device::process().dataContainer + "/Documents/tempVideo.mp4"; }
+  std::filesystem::path temporaryClip() const { return device::resolve(temporaryClipPath()); }
+  static std::vector<std::string> importURLs() {
+    std::lock_guard lock(imports.mutex);
+    return imports.urls;
   }
   std::vector<std::string> saveLogLines() const {
     std::vector<std::string> lines;
@@ -69,16 +97,35 @@ class Save : public HostFixture {
     return objc::as<UILongPressGestureRecognizer>(viewer->view()->gestureRecognizers().front()->self());
   }
 
+  assetslibrary::AnswerFunction previousAnswer_;
   loopback::LoopbackHttpServer server_;
   host::HostApplication* app_ = nullptr;
 };
 
 TEST_F(Save, SavesTheClipIntoTheAlbum) {
   server_.serveBytes("/clip.mp4", sampleClip());
+  std::optional<bool> loggedOnMain;
+  auto downloadProbe = whenShown("log", "Downloading Started", [&] { loggedOnMain = device::isMainThread(); });
+  std::optional<bool> fileAtSaving;
+  auto savingProbe = whenShown("overlay", "Saving", [&] { fileAtSaving = std::filesystem::exists(temporaryClip()); });
   auto viewer = startSave(server_.url("/clip.mp4"));
+  auto* recognizer = recognizerOf(viewer.get());
+
+  auto shown = [&](const char* text) {
+    auto texts = events_.texts("overlay");
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return shown("Importing"); }, 30s));
+  // Set in the turn that showed "Importing", before the import started: no
+  // answer of the import can have come back within that turn.
+  EXPECT_TRUE(recognizer->isEnabled());
   ASSERT_TRUE(waitForOutcome());
+  EXPECT_TRUE(events_.texts("overlay-hidden").empty()) << "an unanimated hiding would be over by now";
   RunLoop::main().fastForwardBy(1.0);
 
+  EXPECT_EQ(loggedOnMain, false);
+  EXPECT_EQ(fileAtSaving, false) << "\"Saving\" comes before the write";
+  EXPECT_EQ(importURLs(), std::vector<std::string>{temporaryClipPath()}) << "the path text, no scheme, no escaping";
   EXPECT_EQ(events_.texts("overlay"), (std::vector<std::string>{"Downloading", "Saving", "Importing", "DONE!"}));
   EXPECT_EQ(events_.texts("overlay-hidden").size(), 1u);
   EXPECT_EQ(saveLogLines(), (std::vector<std::string>{"Downloading Started", "File Saved !"}));
@@ -92,15 +139,38 @@ TEST_F(Save, SavesTheClipIntoTheAlbum) {
   EXPECT_EQ(server_.requestCount("/clip.mp4"), 1u);
 }
 
-TEST_F(Save, TheDownloadRunsWithTheRecognizerDisabledAndTheViewerDismissed) {
+TEST_F(Save, TheDownloadRunsAfterTheViewerIsDismissedAndHoldsNothingOfIt) {
   server_.stallThenClose("/slow.mp4");
+  std::optional<bool> downloadQueuedAtDismissal;
+  // The stalled download cannot end, so a queued task is still there.
+  auto probe = whenShown("dismiss", "RCGIFViewController",
+                         [&] { downloadQueuedAtDismissal = !dispatch::waitForGlobalQueueIdle(0ms); });
   auto viewer = startSave(server_.url("/slow.mp4"));
+  EXPECT_EQ(downloadQueuedAtDismissal, true);
+
+  // The overlay fades in over the viewer's own view.
+  const auto& covering = viewer->view()->subviews();
+  ASSERT_FALSE(covering.empty());
+  auto overlay = objc::retain(objc::as<ProgressHUD>(covering.back()->self()));
+  ASSERT_TRUE(overlay);
+  ASSERT_TRUE(overlay->labelText());
+  EXPECT_EQ(overlay->labelText()->utf8(), "Downloading");
+  EXPECT_LT(overlay->alpha(), 1.0) << "an unanimated overlay would be fully there";
+  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(viewer->isBeingDismissed()) << "an unanimated dismissal would be over by now";
+
   ASSERT_TRUE(server_.waitForRequests("/slow.mp4", 1));
   RunLoop::main().fastForwardBy(1.0);
+  EXPECT_EQ(overlay->alpha(), 1.0);
+  EXPECT_FALSE(viewer->isBeingDismissed());
   EXPECT_EQ(events_.texts("overlay"), std::vector<std::string>{"Downloading"});
   EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
   EXPECT_FALSE(app_->rootViewController()->presentedViewController());
-  EXPECT_EQ(events_.texts("dismiss").size(), 2u);  // the sheet, then the viewer
+  EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"UIAlertController", "RCGIFViewController"}));
+
+  objc::Weak<RCGIFViewController> gone = viewer;
+  viewer = nullptr;
+  EXPECT_FALSE(gone.lock()) << "the download still under way keeps the viewer";
   server_.closeStalled();
   settle();
   EXPECT_EQ(events_.texts("overlay"), std::vector<std::string>{"Downloading"});
@@ -108,8 +178,7 @@ TEST_F(Save, TheDownloadRunsWithTheRecognizerDisabledAndTheViewerDismissed) {
 
 // A read that brings no data ends the save silently: "Downloading" stays,
 // nothing is written, the recognizer stays disabled.
-struct FailedDownload {
-  const char* name;
+struct FailedDownload : testsupport::NamedCase {
   std::function<std::string(loopback::LoopbackHttpServer&)> prepare;  // the clip's URL
 };
 
@@ -128,10 +197,9 @@ TEST_P(SaveFailedDownload, LeavesDownloadingAndWritesNothing) {
   EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
 }
 
-std::string closedPortURL() {
-  // A port that was just free: nothing listens there.
-  loopback::LoopbackHttpServer gone;
-  return gone.url("/clip.mp4");
+std::string refusedURL() {
+  static const testsupport::RefusingPort refusing;
+  return refusing.url("/clip.mp4");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                          s.serveStatus("/clip.mp4", 500);
                          return s.url("/clip.mp4");
                        }},
-        FailedDownload{"ConnectionRefused", [](auto&) { return closedPortURL(); }},
+        FailedDownload{"ConnectionRefused", [](auto&) { return refusedURL(); }},
         FailedDownload{"TruncatedBody",
                        [](auto& s) {
                          s.truncate("/clip.mp4", sampleClip().size(), sampleClip().substr(0, 100));
@@ -160,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return s.url("/clip.mp4");
                        }},
         FailedDownload{"NoClipURL", [](auto&) { return std::string(); }}),
-    CaseName());
+    testsupport::CaseName());
 
 TEST_F(Save, ContentThatIsNotAVideoEndsInAnErrorWithTheOverlayShown) {
   server_.serveBytes("/clip.mp4", "<html>not a clip</html>");
@@ -174,6 +242,45 @@ TEST_F(Save, ContentThatIsNotAVideoEndsInAnErrorWithTheOverlayShown) {
   EXPECT_EQ(readFile(temporaryClip()), "<html>not a clip</html>");
   EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
 }
+
+// Whether an asset URL came back decides the outcome: with one the save
+// succeeds whatever error came too; without one it fails, error or not.
+struct AnswerCase : testsupport::NamedCase {
+  void (*change)(assetslibrary::ImportAnswer&);
+  bool succeeds;
+};
+
+objc::Strong<NSError> importError() {
+  return NSError::errorWithDomain(ALAssetsLibraryErrorDomain, ALAssetsLibraryWriteFailedError, "Write failed");
+}
+
+class SaveImportAnswer : public Save, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(SaveImportAnswer, AnAssetURLIsASuccess) {
+  {
+    std::lock_guard lock(imports.mutex);
+    imports.change = GetParam().change;
+  }
+  server_.serveBytes("/clip.mp4", sampleClip());
+  startSave(server_.url("/clip.mp4"));
+  ASSERT_TRUE(waitForOutcome());
+  RunLoop::main().fastForwardBy(1.0);
+  EXPECT_EQ(events_.texts("overlay").back(), GetParam().succeeds ? "DONE!" : "ERROR. Try Again.");
+  EXPECT_EQ(events_.texts("overlay-hidden").size(), GetParam().succeeds ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SaveImportAnswer,
+    ::testing::Values(AnswerCase{"AssetURL", nullptr, true},
+                      AnswerCase{"AssetURLAndError", [](auto& answer) { answer.error = importError(); }, true},
+                      AnswerCase{"ErrorOnly",
+                                 [](auto& answer) {
+                                   answer.assetURL = nullptr;
+                                   answer.error = importError();
+                                 },
+                                 false},
+                      AnswerCase{"Neither", [](auto& answer) { answer = {}; }, false}),
+    testsupport::CaseName());
 
 TEST_F(Save, AnEmptyBodyIsDataAndIsWrittenAndImported) {
   server_.serveBytes("/clip.mp4", "");

@@ -5,6 +5,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 
 using namespace objc::literals;
 using namespace foundation::literals;
@@ -34,8 +35,7 @@ class UserNames : public HostFixture {
 };
 
 // The reading rule: what the file holds under "hide", and whether it hides.
-struct ReadingCase {
-  const char* name;
+struct ReadingCase : testsupport::NamedCase {
   std::function<void(HostFixture&)> prepare;
   bool hides;
 };
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         withHide("RealHalf", NSNumber::numberWithDouble(0.5), true),
         withHide("Date", objc::make<NSDate>(0.0), false),
         withHide("Data", objc::make<NSData>(std::vector<std::uint8_t>{1}), false)),
-    CaseName());
+    testsupport::CaseName());
 
 TEST_F(UserNames, HiddenNamesReplaceAbsentAndEmptyTextsToo) {
   setPreference("hide", true);

@@ -39,9 +39,34 @@ TEST_F(ProgressHUDTest, ShowsANewOverlayOnTopOfTheViewCoveringIt) {
   ASSERT_TRUE(overlay);
   EXPECT_EQ(view_->subviews().back(), overlay);
   EXPECT_EQ(overlay->frame(), CGRectMake(0, 0, 375, 647));
-  EXPECT_EQ(overlay->alpha(), 1.0);
   EXPECT_NE(ProgressHUD::showHUDAddedTo(view_.get(), false), overlay);
   EXPECT_FALSE(ProgressHUD::showHUDAddedTo(nullptr, true));
+}
+
+TEST_F(ProgressHUDTest, AnimatedShowingFadesInUnanimatedIsThereAtOnce) {
+  auto faded = ProgressHUD::showHUDAddedTo(view_.get(), true);
+  auto atOnce = ProgressHUD::showHUDAddedTo(view_.get(), false);
+  EXPECT_EQ(faded->alpha(), 0.0);
+  EXPECT_EQ(atOnce->alpha(), 1.0);
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  EXPECT_GT(faded->alpha(), 0.0);
+  EXPECT_LT(faded->alpha(), 1.0);
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  EXPECT_EQ(faded->alpha(), 1.0);
+  EXPECT_EQ(atOnce->alpha(), 1.0);
+}
+
+TEST_F(ProgressHUDTest, HidingDuringTheFadeInFadesOutFromWhereItGot) {
+  auto overlay = ProgressHUD::showHUDAddedTo(view_.get(), true);
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  double reached = overlay->alpha();
+  overlay->hide(true);
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 4);
+  EXPECT_LT(overlay->alpha(), reached);
+  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
+  EXPECT_EQ(overlay->alpha(), 0.0);
+  EXPECT_FALSE(overlay->superview());
+  EXPECT_EQ(events_.texts("overlay-hidden").size(), 1u);
 }
 
 TEST_F(ProgressHUDTest, EverySetTextIsShown) {
@@ -54,7 +79,7 @@ TEST_F(ProgressHUDTest, EverySetTextIsShown) {
 }
 
 TEST_F(ProgressHUDTest, AnimatedHidingFadesOutThenRemovesTheOverlay) {
-  auto overlay = ProgressHUD::showHUDAddedTo(view_.get(), true);
+  auto overlay = ProgressHUD::showHUDAddedTo(view_.get(), false);
   overlay->setLabelText("DONE!"_ns.get());
   objc::send<void(bool)>(overlay, "hide:"_sel, true);
   overlay->hide(true);

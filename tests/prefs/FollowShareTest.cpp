@@ -7,6 +7,10 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UINavigationItem.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/NeededLibraries.h"
+
+#include <algorithm>
 
 using namespace objc::literals;
 
@@ -20,8 +24,7 @@ bool countingCanOpenURL(id self, SEL cmd, NSURL* url) {
   return objc::fromImp<bool (*)(id, SEL, NSURL*)>(realCanOpenURL)(self, cmd, url);
 }
 
-struct Route {
-  const char* name;
+struct Route : testsupport::NamedCase {
   std::vector<const char*> installedSchemes;
   int probes;
   const char* opened;
@@ -57,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Route{"Twitterrific", {"twitterrific", "twitter"}, 2, "twitterrific://user?screen_name=Nimb0Fern"},
                       Route{"Twitter", {"twitter"}, 3, "twitter://user?screen_name=Nimb0Fern"},
                       Route{"WebPage", {}, 3, "https://twitter.com/Nimb0Fern"}),
-    CaseName());
+    testsupport::CaseName());
 
 class ShareButton : public PaneFixture {
  protected:
@@ -75,6 +78,7 @@ TEST_F(ShareButton, ComposesTheRecommendationWithTheLink) {
   EXPECT_EQ(sheet->initialText()->utf8(),
             "I can open reddit URLs in Tessaly & Download GIFs with TessalyKlipo+. Try it today!");
   ASSERT_EQ(sheet->urls().size(), 1u);
+  EXPECT_EQ(sheet->urls()[0]->text(), KLIPO_SHARE_LINK);
   EXPECT_TRUE(sheet->completionHandler());
   EXPECT_EQ(events_.texts("compose").size(), 1u);
   // Closed, as a user does: the sheet and its handler let go of each other.
@@ -107,11 +111,37 @@ TEST_F(ShareButton, TwoSharesMakeTwoSheetsEachClosingItsOwn) {
   EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"SLComposeViewController", "SLComposeViewController"}));
 }
 
-TEST_F(ShareButton, WithoutTheTwitterServiceNothingIsShown) {
-  setConditions([](device::Conditions& c) { c.twitterServiceAvailable = false; });
+// Where there is nothing to share with, the pane still opens and the share
+// button does nothing.
+struct NoServiceCase : testsupport::NamedCase {
+  void (*change)(device::Conditions&);
+};
+
+class ShareButtonWithoutService : public ShareButton, public ::testing::WithParamInterface<NoServiceCase> {};
+
+TEST_P(ShareButtonWithoutService, ShowsNothing) {
+  setConditions(GetParam().change);
   open();
+  EXPECT_EQ(pane_->shownSpecifiers()->count(), 11u);
   EXPECT_FALSE(share());
   EXPECT_TRUE(events_.texts("present").empty());
+  EXPECT_TRUE(events_.texts("compose").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, ShareButtonWithoutService,
+    ::testing::Values(NoServiceCase{"TwitterUnavailable", [](auto& c) { c.twitterServiceAvailable = false; }},
+                      NoServiceCase{"NoSocialFramework", [](auto& c) { c.systemVersion = "5.1"; }}),
+    testsupport::CaseName());
+
+// Social is linked weakly: the bundle loads on a system without it.
+TEST(SettingsBundle, RequiresNoSocialLibrary) {
+  std::string error;
+  auto needed = testsupport::neededLibraries(KLIPO_PREFS_BUNDLE, error);
+  ASSERT_TRUE(needed) << error;
+  auto needs = [&](const char* library) { return std::find(needed->begin(), needed->end(), library) != needed->end(); };
+  EXPECT_TRUE(needs(KLIPO_PREFERENCES_LIBRARY));
+  EXPECT_FALSE(needs(KLIPO_SOCIAL_LIBRARY));
 }
 
 }  // namespace

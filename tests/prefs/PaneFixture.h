@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <string>
 
 namespace panetest {
@@ -44,18 +43,5 @@ class PaneFixture : public ::testing::Test {
 };
 
 std::string textOf(const objc::Strong<NSObject>& value);
-
-template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
-
-struct CaseName {
-  template <class P>
-  std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-    return info.param.name;
-  }
-};
 
 }  // namespace panetest

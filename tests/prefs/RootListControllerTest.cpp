@@ -11,6 +11,7 @@
 #include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UISwitch.h"
@@ -43,7 +44,8 @@ TEST_F(RootListController, InitSetsTheTitleAndABorderedShareButton) {
   EXPECT_EQ(button->style(), UIBarButtonItemStyleBordered);
   EXPECT_EQ(button->target().get(), static_cast<NSObject*>(&pane));
   EXPECT_EQ(button->action(), "share:"_sel);
-  EXPECT_TRUE(button->image());
+  ASSERT_TRUE(button->image());
+  EXPECT_EQ(button->image()->path(), "/Library/PreferenceBundles/TessalyPrefs.bundle/share.png");
 }
 
 TEST_F(RootListController, WithoutTheImageTheShareButtonStillShares) {
@@ -88,15 +90,23 @@ TEST_F(RootListController, AFailingBaseInitYieldsNoPane) {
   EXPECT_FALSE(error.empty());
 }
 
-TEST_F(RootListController, AppearingColoursLabelsAndSwitches) {
+TEST_F(RootListController, AppearingColoursLabelsAndSwitchesInsideThePaneOnly) {
   auto& pane = open();
   Class paneClass = pane.objcClassOfInstance();
-  auto labelColour = uikit::appearanceValue(objc_getClass("UITableViewLabel"), paneClass, "color");
+  Class labelClass = objc_getClass("UITableViewLabel");
+  auto labelColour = uikit::appearanceValue(labelClass, paneClass, "color");
   ASSERT_TRUE(labelColour);
   EXPECT_TRUE(labelColour->isEqual(UIColor::darkGrayColor().objcId()));
   auto onTint = uikit::appearanceValue(UISwitch::objcClass(), paneClass, "onTintColor");
   ASSERT_TRUE(onTint);
   EXPECT_TRUE(onTint->isEqual(UIColor::grayColor().objcId()));
+  // The rest of the Settings application keeps its own colours: its other
+  // lists, its other screens, and views outside any controller.
+  for (Class elsewhere : {PSListController::objcClass(), UIViewController::objcClass(), Class(Nil)}) {
+    SCOPED_TRACE(elsewhere ? class_getName(elsewhere) : "no container");
+    EXPECT_FALSE(uikit::appearanceValue(labelClass, elsewhere, "color"));
+    EXPECT_FALSE(uikit::appearanceValue(UISwitch::objcClass(), elsewhere, "onTintColor"));
+  }
 }
 
 TEST_F(RootListController, WithoutThePrivateLabelClassSwitchesStillGetTheirTint) {
@@ -152,7 +162,8 @@ TEST_F(RootListController, EachRequestForRowsInstallsANewSpinningLogo) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->contentMode(), UIViewContentModeScaleAspectFit);
   EXPECT_EQ(first->alpha(), 0.20000000298023224);
-  EXPECT_TRUE(first->image());
+  ASSERT_TRUE(first->image());
+  EXPECT_EQ(first->image()->path(), "/Library/PreferenceBundles/TessalyPrefs.bundle/nimb0fern.png");
 
   auto spin = spinOf(first.get());
   ASSERT_TRUE(spin);

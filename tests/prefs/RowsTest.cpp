@@ -88,7 +88,9 @@ TEST_F(Rows, ElevenRowsInOrderWithTheirOperationsAndProperties) {
   for (int i : {1, 6, 9}) {
     EXPECT_EQ(property(shown[i], "footerAlignment"), "1");  // a text, not a number
   }
-  EXPECT_TRUE(objc::as<UIImage>(shown[10]->propertyForKey("iconImage"_ns.get()).objcId()));
+  auto* icon = objc::as<UIImage>(shown[10]->propertyForKey("iconImage"_ns.get()).objcId());
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->path(), "/Library/PreferenceBundles/TessalyPrefs.bundle/twitter.png");
   EXPECT_EQ(property(shown[10], "label"), "Follow me on Twitter");
 }
 

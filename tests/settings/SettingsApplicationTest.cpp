@@ -1,6 +1,7 @@
 #include "apps/settings/SettingsApplication.h"
 
 #include "platform/device/Clock.h"
+#include "platform/device/Conditions.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
 #include "platform/device/MainThread.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 
+#include "tests/support/NamedCase.h"
 #include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,31 @@ TEST_F(SettingsApplicationTest, OpeningAPaneCreatesItsClassByNameAndShowsIt) {
   app.closePane();
   EXPECT_FALSE(app.pane());
 }
+
+// Social came with system version 6.0: below it the Settings process has no
+// compose sheet class to find by name.
+struct SystemCase : testsupport::NamedCase {
+  const char* systemVersion;
+  bool hasSocial;
+};
+
+class SocialStartupTest : public SettingsApplicationTest, public testing::WithParamInterface<SystemCase> {};
+
+TEST_P(SocialStartupTest, TheComposeSheetClassIsThereOnlyWhereTheSystemHasSocial) {
+  device::Conditions conditions;
+  conditions.systemVersion = GetParam().systemVersion;
+  std::string error;
+  ASSERT_TRUE(device::saveConditions(conditions, error)) << error;
+  device::reloadConditions();
+  EXPECT_FALSE(objc_getClass("SLComposeViewController"));
+  settings::SettingsApplication::launch();
+  EXPECT_EQ(objc_getClass("SLComposeViewController") != Nil, GetParam().hasSocial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, SocialStartupTest,
+                         testing::Values(SystemCase{"iOS9", "9.2", true}, SystemCase{"iOS6", "6.0", true},
+                                         SystemCase{"iOS5", "5.1", false}),
+                         testsupport::CaseName());
 
 struct Failure {
   const char* name;

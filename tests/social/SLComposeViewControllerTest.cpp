@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/objc/Send.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,7 @@ class SLComposeViewControllerTest : public ::testing::Test {
   device::EventRecorder events_;
 };
 
-struct AvailabilityCase {
-  const char* name;
+struct AvailabilityCase : testsupport::NamedCase {
   bool twitterAvailable;
   const char* serviceType;  // none for a null service type
   bool available;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AvailabilityCase{"OtherService", true, "com.apple.social.facebook", false},
                       AvailabilityCase{"UnknownText", true, "twitter", false},
                       AvailabilityCase{"NoServiceType", true, nullptr, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST_F(SLComposeViewControllerTest, TheServiceTypeIsOneSharedString) {
   EXPECT_EQ(SLServiceTypeTwitter()->utf8(), "com.apple.social.twitter");
@@ -141,8 +141,7 @@ TEST_F(SLComposeViewControllerTest, AnEmptySheetShowsAnEmptyComposeLine) {
   EXPECT_EQ(events_.texts("compose"), std::vector<std::string>{""});
 }
 
-struct AnswerCase {
-  const char* name;
+struct AnswerCase : testsupport::NamedCase {
   bool post;
   bool withHandler;
   long result;
@@ -187,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"PostedWithoutHandler", true, false, SLComposeViewControllerResultDone, "compose-result: posted"},
         AnswerCase{"CancelledWithoutHandler", false, false, SLComposeViewControllerResultCancelled,
                    "compose-result: cancelled"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST_F(SLComposeViewControllerTest, ASheetNotOnScreenTakesNoAnswer) {
   auto sheet = makeSheet(SLServiceTypeTwitter().get());

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ TEST_F(UIAlertControllerTest, KeepsItsTitleMessageStyleAndActionsInOrder) {
   EXPECT_EQ(objc::send<long()>(actions->objectAtIndex(1), "style"_sel), UIAlertActionStyleDefault);
 }
 
-struct ShownCase {
-  const char* name;
+struct ShownCase : testsupport::NamedCase {
   const char* title;
   const char* message;
   long style;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"OK"}, "alert: OK | title: Saved | message: In your album."},
                       ShownCase{"NoActions", nullptr, "Wait", UIAlertControllerStyleActionSheet, {},
                                 "sheet: message: Wait"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST_F(UIAlertControllerTest, APickDismissesTheAlertBeforeTheHandlerRuns) {
   auto viewer = objc::make<UIViewController>();

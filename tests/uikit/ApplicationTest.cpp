@@ -8,6 +8,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,7 @@ using namespace objc::literals;
 
 namespace {
 
-struct SystemCase {
-  const char* name;
+struct SystemCase : testsupport::NamedCase {
   const char* systemVersion;
   bool hasAlertController;
 };
@@ -57,7 +57,7 @@ TEST_P(StartupTest, RegistersTheAlertClassesOnlyWhereTheSystemHasThem) {
 INSTANTIATE_TEST_SUITE_P(Systems, StartupTest,
                          ::testing::Values(SystemCase{"iOS9", "9.2", true}, SystemCase{"iOS8", "8.0", true},
                                            SystemCase{"iOS7", "7.1", false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testsupport::CaseName());
 
 TEST(UIApplication, HasAFullScreenKeyWindowThatShowsItsRootController) {
   auto application = objc::send<objc::Strong<UIApplication>()>(UIApplication::objcClass(), "sharedApplication"_sel);
@@ -107,7 +107,7 @@ TEST_P(LabelClassStartupTest, RegistersThePrivateLabelClassOnlyWhereTheSystemHas
 INSTANTIATE_TEST_SUITE_P(Systems, LabelClassStartupTest,
                          ::testing::Values(LabelClassCase{"WithLabelClass", true},
                                            LabelClassCase{"WithoutLabelClass", false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testsupport::CaseName());
 
 // A device with two Twitter clients installed, and the browser.
 struct OpenCase {
@@ -157,6 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"PlainWebPage", "http://example.com/", true},
                       OpenCase{"NoScheme", "Nimb0Fern", false},
                       OpenCase{"NoURL", nullptr, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

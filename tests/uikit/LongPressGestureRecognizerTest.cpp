@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,7 @@ TEST_F(LongPressTest, StartsWithThePlatformDefaults) {
   EXPECT_FALSE(fresh->view());
 }
 
-struct HoldCase {
-  const char* name;
+struct HoldCase : testsupport::NamedCase {
   double held;
   States states;
 };
@@ -97,10 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
     Durations, HoldTest,
     ::testing::Values(HoldCase{"Short", 0.69, {}},
                       HoldCase{"Exact", 0.7, {UIGestureRecognizerStateBegan, UIGestureRecognizerStateEnded}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
-struct MoveCase {
-  const char* name;
+struct MoveCase : testsupport::NamedCase {
   CGPoint to;
   States states;
 };
@@ -120,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     Distances, MoveTest,
     ::testing::Values(MoveCase{"WithinTenPoints", {106, 108}, {UIGestureRecognizerStateBegan, UIGestureRecognizerStateEnded}},
                       MoveCase{"BeyondTenPoints", {107, 108}, {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST_F(LongPressTest, MovesAfterItBeganAreChangesWhateverTheDistance) {
   view_->touchDown({100, 100});

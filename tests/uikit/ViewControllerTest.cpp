@@ -8,6 +8,7 @@
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Imp.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,11 @@ TEST_F(UIViewControllerTest, PresentingLinksBothLoadsTheViewAndCompletesAfterThe
 
   RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration / 2);
   EXPECT_EQ(completions, 0);
+  EXPECT_TRUE(objc::send<bool()>(shown, "isBeingPresented"_sel));
+  EXPECT_FALSE(root->isBeingPresented());
   RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration / 2);
   EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(shown->isBeingPresented());
 }
 
 TEST_F(UIViewControllerTest, PresentingWhileAlreadyPresentingIsRefusedWithOneWarning) {
@@ -134,15 +138,18 @@ TEST_F(UIViewControllerTest, AnUnanimatedTransitionCompletesAtTheNextTurn) {
   std::vector<std::string> order;
   root->presentViewController(shown.get(), false, [&] { order.push_back("presented"); });
   order.push_back("returned");
+  EXPECT_TRUE(shown->isBeingPresented());
   RunLoop::main().runOnce();
+  EXPECT_FALSE(shown->isBeingPresented());
   root->dismissViewControllerAnimated(false, [&] { order.push_back("dismissed"); });
+  EXPECT_TRUE(shown->isBeingDismissed());
   RunLoop::main().runOnce();
+  EXPECT_FALSE(shown->isBeingDismissed());
   EXPECT_EQ(order, (std::vector<std::string>{"returned", "presented", "dismissed"}));
 }
 
 // Where a dismissal request goes, by the controller it is sent to.
-struct DismissCase {
-  const char* name;
+struct DismissCase : testsupport::NamedCase {
   int sentTo;  // 0: the root, 1: the controller it presents, 2: a controller outside
   bool dismisses;
 };
@@ -168,8 +175,11 @@ TEST_P(DismissTest, FollowsThePresentationLinks) {
     EXPECT_FALSE(root->presentedViewController()) << "the links are cleared at once";
     EXPECT_EQ(events_.texts("dismiss"), std::vector<std::string>{"LabelController"});
     EXPECT_TRUE(weakShown.lock()) << "the transition holds the dismissed controller";
+    EXPECT_TRUE(objc::send<bool()>(weakShown.lock(), "isBeingDismissed"_sel));
+    EXPECT_FALSE(root->isBeingDismissed());
     RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
     EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(weakShown.lock()->isBeingDismissed());
     receiver = nullptr;
     receivers[1] = nullptr;
     EXPECT_FALSE(weakShown.lock());
@@ -184,7 +194,7 @@ TEST_P(DismissTest, FollowsThePresentationLinks) {
 INSTANTIATE_TEST_SUITE_P(Receivers, DismissTest,
                          ::testing::Values(DismissCase{"ThePresenter", 0, true}, DismissCase{"ThePresented", 1, true},
                                            DismissCase{"AControllerOutside", 2, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testsupport::CaseName());
 
 TEST_F(UIViewControllerTest, DismissingTakesDownEverythingAboveThePresenter) {
   auto root = objc::make<UIViewController>();
@@ -197,6 +207,8 @@ TEST_F(UIViewControllerTest, DismissingTakesDownEverythingAboveThePresenter) {
   EXPECT_FALSE(middle->presentedViewController());
   EXPECT_FALSE(top->presentingViewController());
   EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"LabelController", "UIViewController"}));
+  EXPECT_TRUE(middle->isBeingDismissed());
+  EXPECT_TRUE(top->isBeingDismissed());
 }
 
 TEST_F(UIViewControllerTest, TitleIsReadAndSetThroughTheRuntime) {

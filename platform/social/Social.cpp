@@ -1,0 +1,15 @@
+#include "platform/social/Social.h"
+
+#include "platform/social/SLComposeViewController.h"
+
+#include "platform/device/Conditions.h"
+#include "platform/device/MainThread.h"
+
+namespace social {
+
+void startFramework() {
+  device::checkMainThread("social::startFramework");
+  if (device::conditions().hasSocial()) SLComposeViewController::objcClass();
+}
+
+}  // namespace social

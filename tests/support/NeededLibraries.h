@@ -1,0 +1,18 @@
+#pragma once
+// The libraries a shared library or executable requires: the NEEDED entries
+// of its ELF dynamic section, in order.
+//
+//   auto needed = testsupport::neededLibraries("build/prefs/TessalyPrefs");
+//   // {"libklipo_preferences.so", ...}, or none with a message in `error`
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+[[nodiscard]] std::optional<std::vector<std::string>> neededLibraries(const std::filesystem::path& file,
+                                                                      std::string& error);
+
+}  // namespace testsupport

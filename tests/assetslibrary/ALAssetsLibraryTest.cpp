@@ -154,6 +154,17 @@ class AssetsLibraryTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
+  // Imports the clip at kClipPath; its one answer must be a refusal with `code`.
+  void expectImportRefused(long code) {
+    startImport(urlOf(kClipPath).get(), answers_.completion());
+    ASSERT_TRUE(answers_.waitFor(1));
+    auto answer = answers_.all()[0];
+    EXPECT_FALSE(answer.assetURL);
+    ASSERT_TRUE(answer.error);
+    EXPECT_EQ(answer.error->domain()->utf8(), "ALAssetsLibraryErrorDomain");
+    EXPECT_EQ(answer.error->code(), code) << answer.error->localizedDescription()->utf8();
+  }
+
   fs::path root_;
   device::EventRecorder events_;
   Answers answers_;
@@ -232,13 +243,7 @@ TEST_F(AssetsLibraryTest, AFullAlbumFailsTheWrite) {
   writeDeviceFile("/var/mobile/Media/DCIM/999APPLE/IMG_9999.MP4", "the last asset the album can hold");
   writeDeviceFile(kClipPath, sampleClip());
 
-  startImport(urlOf(kClipPath).get(), answers_.completion());
-  ASSERT_TRUE(answers_.waitFor(1));
-
-  auto answer = answers_.all()[0];
-  EXPECT_FALSE(answer.assetURL);
-  ASSERT_TRUE(answer.error);
-  EXPECT_EQ(answer.error->code(), -3300);
+  expectImportRefused(-3300);
   EXPECT_EQ(assetslibrary::albumAssets(), std::vector<std::string>{"/var/mobile/Media/DCIM/999APPLE/IMG_9999.MP4"});
 }
 
@@ -414,14 +419,7 @@ class DiskFailureTest : public AssetsLibraryTest, public ::testing::WithParamInt
 
 TEST_P(DiskFailureTest, LeavesNoPartialAsset) {
   writeDeviceFile(kClipPath, sampleClip());
-  startImport(urlOf(kClipPath).get(), answers_.completion());
-  ASSERT_TRUE(answers_.waitFor(1));
-
-  auto answer = answers_.all()[0];
-  EXPECT_FALSE(answer.assetURL);
-  ASSERT_TRUE(answer.error);
-  EXPECT_EQ(answer.error->domain()->utf8(), "ALAssetsLibraryErrorDomain");
-  EXPECT_EQ(answer.error->code(), GetParam().code) << answer.error->localizedDescription()->utf8();
+  expectImportRefused(GetParam().code);
   EXPECT_TRUE(albumFolderEntries().empty());
   EXPECT_TRUE(events_.texts("asset").empty());
 }
@@ -436,13 +434,7 @@ TEST_F(AssetsLibraryTest, AlbumFolderThatCannotBeMadeFailsTheWrite) {
   writeDeviceFile(kClipPath, sampleClip());
   writeDeviceFile(std::string(assetslibrary::kAlbumFolder), "a file where the album's folder belongs");
 
-  startImport(urlOf(kClipPath).get(), answers_.completion());
-  ASSERT_TRUE(answers_.waitFor(1));
-
-  auto answer = answers_.all()[0];
-  EXPECT_FALSE(answer.assetURL);
-  ASSERT_TRUE(answer.error);
-  EXPECT_EQ(answer.error->code(), -3300);
+  expectImportRefused(-3300);
   EXPECT_TRUE(assetslibrary::albumAssets().empty());
 }
 

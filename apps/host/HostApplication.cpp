@@ -20,7 +20,7 @@ HostApplication& HostApplication::launch(const HostOptions& options) {
 }
 
 HostApplication::HostApplication(const HostOptions& options) : options_(options) {
-  device::checkMainThread("host launch");
+  device::checkMainThread();
   std::string error;
   hostLock_ = device::FileLock::acquire(kHostLockPath, error, options.waitingForAnotherHost);
   if (!hostLock_) objc::fatal("the host application cannot start: %s", error.c_str());
@@ -41,7 +41,7 @@ HostApplication::HostApplication(const HostOptions& options) : options_(options)
 }
 
 objc::Strong<RCGIFViewController> HostApplication::openClip(NSURL* mp4URL) {
-  device::checkMainThread("-[Tessaly openClip]");
+  device::checkMainThread();
   if (!options_.clipViewerClass) return nullptr;
   if (root_->presentedViewController()) {
     objc::send<void(bool, objc::Block<void()>)>(root_, "dismissViewControllerAnimated:completion:"_sel, false,
@@ -55,7 +55,7 @@ objc::Strong<RCGIFViewController> HostApplication::openClip(NSURL* mp4URL) {
 }
 
 void HostApplication::setUserNames(NSString* text) {
-  device::checkMainThread("-[Tessaly setUserNames]");
+  device::checkMainThread();
   objc::send<void(NSString*)>(sectionHeader_, "setLabelText:"_sel, text);
   objc::send<void(NSString*)>(authorLabel_, "setText:"_sel, text);
 }

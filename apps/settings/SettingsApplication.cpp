@@ -33,14 +33,14 @@ SettingsApplication& SettingsApplication::launch() {
 }
 
 SettingsApplication::SettingsApplication() {
-  device::checkMainThread("Settings launch");
+  device::checkMainThread();
   device::setProcess({kBundleIdentifier, kExecutableName, kDataContainer});
   uikit::startApplication();
   social::startFramework();
 }
 
 objc::Strong<PSListController> SettingsApplication::openPane(std::string_view entryName, std::string& error) {
-  device::checkMainThread("Settings openPane");
+  device::checkMainThread();
   auto entry = readEntry(entryName, error);
   if (!entry) return nullptr;
   Class cls = loadPrincipalClass(entry->bundle, error);
@@ -65,12 +65,12 @@ objc::Strong<PSListController> SettingsApplication::openPane(std::string_view en
 }
 
 objc::Strong<PSListController> SettingsApplication::pane() const {
-  device::checkMainThread("Settings pane");
+  device::checkMainThread();
   return pane_;
 }
 
 void SettingsApplication::closePane() {
-  device::checkMainThread("Settings closePane");
+  device::checkMainThread();
   pane_ = nullptr;
   label_.clear();
 }

@@ -34,47 +34,47 @@ GADBannerView::GADBannerView(GADAdSize adSize)
 }
 
 GADAdSize GADBannerView::adSize() const {
-  device::checkMainThread("-[GADBannerView adSize]");
+  device::checkMainThread();
   return adSize_;
 }
 
 objc::Strong<NSString> GADBannerView::adUnitID() const {
-  device::checkMainThread("-[GADBannerView adUnitID]");
+  device::checkMainThread();
   return adUnitID_;
 }
 
 void GADBannerView::setAdUnitID(NSString* adUnitID) {
-  device::checkMainThread("-[GADBannerView setAdUnitID:]");
+  device::checkMainThread();
   adUnitID_ = objc::retain(adUnitID);
 }
 
 objc::Strong<UIViewController> GADBannerView::rootViewController() const {
-  device::checkMainThread("-[GADBannerView rootViewController]");
+  device::checkMainThread();
   return rootViewController_.lock();
 }
 
 void GADBannerView::setRootViewController(UIViewController* controller) {
-  device::checkMainThread("-[GADBannerView setRootViewController:]");
+  device::checkMainThread();
   rootViewController_ = controller;
 }
 
 objc::Strong<NSObject> GADBannerView::delegate() const {
-  device::checkMainThread("-[GADBannerView delegate]");
+  device::checkMainThread();
   return delegate_.lock();
 }
 
 void GADBannerView::setDelegate(id delegate) {
-  device::checkMainThread("-[GADBannerView setDelegate:]");
+  device::checkMainThread();
   delegate_ = reinterpret_cast<NSObject*>(delegate);
 }
 
 bool GADBannerView::hasAd() const {
-  device::checkMainThread("-[GADBannerView hasAd]");
+  device::checkMainThread();
   return hasAd_;
 }
 
 void GADBannerView::loadRequest(GADRequest*) {
-  device::checkMainThread("-[GADBannerView loadRequest:]");
+  device::checkMainThread();
   ads::detail::countLoad();
   RunLoop::main().post([banner = objc::Strong<GADBannerView>(this)] { banner->finishLoad(); });
 }

@@ -26,10 +26,17 @@ bool isMainThread() { return mainId().load() == std::this_thread::get_id(); }
 
 void setMainThreadToCurrent() { mainId().store(std::this_thread::get_id()); }
 
-void checkMainThread(const char* what) {
+std::string methodName(std::string_view functionName) {
+  std::string_view name = functionName.substr(0, functionName.find('('));
+  if (auto space = name.rfind(' '); space != std::string_view::npos) name.remove_prefix(space + 1);
+  return std::string(name);
+}
+
+void checkMainThread(std::source_location where) {
   if (isMainThread()) return;
   violations.fetch_add(1);
-  std::fprintf(stderr, "klipo: main-thread violation: %s used off the main thread\n", what);
+  std::string what = methodName(where.function_name());
+  std::fprintf(stderr, "klipo: main-thread violation: %s used off the main thread\n", what.c_str());
   emit("main-thread-violation", what);
 }
 

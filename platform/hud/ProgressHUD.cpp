@@ -16,7 +16,7 @@ Class ProgressHUD::objcClass() {
 }
 
 objc::Strong<ProgressHUD> ProgressHUD::showHUDAddedTo(UIView* view, bool animated) {
-  device::checkMainThread("+[ProgressHUD showHUDAddedTo:animated:]");
+  device::checkMainThread();
   if (!view) return nullptr;
   auto overlay = objc::make<ProgressHUD>(view->bounds());
   view->addSubview(overlay.get());
@@ -28,18 +28,18 @@ objc::Strong<ProgressHUD> ProgressHUD::showHUDAddedTo(UIView* view, bool animate
 }
 
 objc::Strong<NSString> ProgressHUD::labelText() const {
-  device::checkMainThread("-[ProgressHUD labelText]");
+  device::checkMainThread();
   return labelText_;
 }
 
 void ProgressHUD::setLabelText(NSString* text) {
-  device::checkMainThread("-[ProgressHUD setLabelText:]");
+  device::checkMainThread();
   labelText_ = objc::retain(text);
   device::emit("overlay", text ? text->utf8() : std::string());
 }
 
 void ProgressHUD::hide(bool animated) {
-  device::checkMainThread("-[ProgressHUD hide:]");
+  device::checkMainThread();
   if (gone_) return;
   if (!animated) {
     finishHiding();

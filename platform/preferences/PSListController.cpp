@@ -42,35 +42,35 @@ bool booleanOf(id value) {
 }  // namespace
 
 objc::Strong<NSObject> PSListController::init() {
-  device::checkMainThread("-[PSListController init]");
+  device::checkMainThread();
   return objc::retain<NSObject>(this);
 }
 
 void PSListController::loadView() {
-  device::checkMainThread("-[PSListController loadView]");
+  device::checkMainThread();
   table_ = objc::make<UITableView>(UIScreen::mainScreen()->bounds(), UITableViewStyleGrouped);
   table_->setDelegate(self());
   setView(table_.get());
 }
 
 void PSListController::viewWillAppear(bool animated) {
-  device::checkMainThread("-[PSListController viewWillAppear:]");
+  device::checkMainThread();
   objc::sendSuper<void(bool)>(this, objcClass(), "viewWillAppear:"_sel, animated);
   showSpecifiers();
 }
 
 objc::Strong<UITableView> PSListController::table() const {
-  device::checkMainThread("-[PSListController table]");
+  device::checkMainThread();
   return table_;
 }
 
 objc::Strong<NSArray> PSListController::specifiers() {
-  device::checkMainThread("-[PSListController specifiers]");
+  device::checkMainThread();
   return _specifiers;
 }
 
 void PSListController::addSpecifiersFromArray(NSArray* specifiers, bool) {
-  device::checkMainThread("-[PSListController addSpecifiersFromArray:animated:]");
+  device::checkMainThread();
   // A copy first: the list handed in may be the stored one.
   auto added = specifiers ? specifiers->items() : std::vector<objc::Strong<NSObject>>();
   if (!_specifiers) _specifiers = NSMutableArray::array();
@@ -79,7 +79,7 @@ void PSListController::addSpecifiersFromArray(NSArray* specifiers, bool) {
 }
 
 void PSListController::reloadSpecifiers() {
-  device::checkMainThread("-[PSListController reloadSpecifiers]");
+  device::checkMainThread();
   _specifiers = nullptr;
   showSpecifiers();
 }
@@ -101,7 +101,7 @@ void PSListController::showSpecifiers() {
 }
 
 void PSListController::setPreferenceValue(id value, PSSpecifier* specifier) {
-  device::checkMainThread("-[PSListController setPreferenceValue:specifier:]");
+  device::checkMainThread();
   std::string key = textProperty(specifier, "key");
   std::string domain = textProperty(specifier, "defaults");
   std::string error;
@@ -116,7 +116,7 @@ void PSListController::setPreferenceValue(id value, PSSpecifier* specifier) {
 }
 
 objc::Strong<NSObject> PSListController::readPreferenceValue(PSSpecifier* specifier) {
-  device::checkMainThread("-[PSListController readPreferenceValue:]");
+  device::checkMainThread();
   if (!specifier) return nullptr;
   std::string key = textProperty(specifier, "key");
   std::string domain = textProperty(specifier, "defaults");
@@ -127,27 +127,27 @@ objc::Strong<NSObject> PSListController::readPreferenceValue(PSSpecifier* specif
 }
 
 objc::Strong<NSArray> PSListController::shownSpecifiers() const {
-  device::checkMainThread("-[PSListController shownSpecifiers]");
+  device::checkMainThread();
   return shown_;
 }
 
 const std::vector<preferences::Section>& PSListController::sections() const {
-  device::checkMainThread("-[PSListController sections]");
+  device::checkMainThread();
   return sections_;
 }
 
 objc::Strong<UIView> PSListController::headerViewForSection(long section) {
-  device::checkMainThread("-[PSListController headerViewForSection]");
+  device::checkMainThread();
   return table_ ? table_->headerViewForSection(section) : nullptr;
 }
 
 double PSListController::headerHeightForSection(long section) {
-  device::checkMainThread("-[PSListController headerHeightForSection]");
+  device::checkMainThread();
   return table_ ? table_->heightForHeaderInSection(section) : UITableViewAutomaticDimension;
 }
 
 bool PSListController::flipSwitch(PSSpecifier* row) {
-  device::checkMainThread("-[PSListController flipSwitch]");
+  device::checkMainThread();
   if (!row || row->cellType() != PSSwitchCell || !row->setter() || !row->getter()) return false;
   auto target = row->target();
   if (!target) return false;
@@ -158,7 +158,7 @@ bool PSListController::flipSwitch(PSSpecifier* row) {
 }
 
 bool PSListController::tapRow(PSSpecifier* row) {
-  device::checkMainThread("-[PSListController tapRow]");
+  device::checkMainThread();
   if (!row || row->cellType() != PSButtonCell || !row->action) return false;
   auto target = row->target();
   if (!target) return false;
@@ -173,7 +173,7 @@ bool PSListController::tapRow(PSSpecifier* row) {
 }
 
 bool PSListController::switchValue(PSSpecifier* row) {
-  device::checkMainThread("-[PSListController switchValue]");
+  device::checkMainThread();
   if (!row || !row->getter()) return false;
   auto target = row->target();
   if (!target) return false;

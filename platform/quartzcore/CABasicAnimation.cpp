@@ -34,67 +34,67 @@ constexpr double kLayerValue = 0.0;
 }  // namespace
 
 objc::Strong<CABasicAnimation> CABasicAnimation::animationWithKeyPath(NSString* keyPath) {
-  device::checkMainThread("+[CABasicAnimation animationWithKeyPath:]");
+  device::checkMainThread();
   return objc::make<CABasicAnimation>(objc::retain(keyPath));
 }
 
 objc::Strong<NSString> CABasicAnimation::keyPath() const {
-  device::checkMainThread("-[CABasicAnimation keyPath]");
+  device::checkMainThread();
   return keyPath_;
 }
 
 objc::Strong<NSNumber> CABasicAnimation::fromValue() const {
-  device::checkMainThread("-[CABasicAnimation fromValue]");
+  device::checkMainThread();
   return fromValue_;
 }
 
 void CABasicAnimation::setFromValue(NSNumber* value) {
-  device::checkMainThread("-[CABasicAnimation setFromValue:]");
+  device::checkMainThread();
   fromValue_ = objc::retain(value);
 }
 
 objc::Strong<NSNumber> CABasicAnimation::toValue() const {
-  device::checkMainThread("-[CABasicAnimation toValue]");
+  device::checkMainThread();
   return toValue_;
 }
 
 void CABasicAnimation::setToValue(NSNumber* value) {
-  device::checkMainThread("-[CABasicAnimation setToValue:]");
+  device::checkMainThread();
   toValue_ = objc::retain(value);
 }
 
 double CABasicAnimation::duration() const {
-  device::checkMainThread("-[CABasicAnimation duration]");
+  device::checkMainThread();
   return duration_;
 }
 
 void CABasicAnimation::setDuration(double duration) {
-  device::checkMainThread("-[CABasicAnimation setDuration:]");
+  device::checkMainThread();
   duration_ = duration;
 }
 
 bool CABasicAnimation::isCumulative() const {
-  device::checkMainThread("-[CABasicAnimation isCumulative]");
+  device::checkMainThread();
   return cumulative_;
 }
 
 void CABasicAnimation::setCumulative(bool cumulative) {
-  device::checkMainThread("-[CABasicAnimation setCumulative:]");
+  device::checkMainThread();
   cumulative_ = cumulative;
 }
 
 float CABasicAnimation::repeatCount() const {
-  device::checkMainThread("-[CABasicAnimation repeatCount]");
+  device::checkMainThread();
   return repeatCount_;
 }
 
 void CABasicAnimation::setRepeatCount(float count) {
-  device::checkMainThread("-[CABasicAnimation setRepeatCount:]");
+  device::checkMainThread();
   repeatCount_ = count;
 }
 
 std::optional<double> CABasicAnimation::startTime() const {
-  device::checkMainThread("-[CABasicAnimation startTime]");
+  device::checkMainThread();
   return startTime_;
 }
 
@@ -103,7 +103,7 @@ double CABasicAnimation::cycleDuration() const { return duration_ > 0 ? duration
 double CABasicAnimation::cycles() const { return repeatCount_ > 0 ? static_cast<double>(repeatCount_) : 1.0; }
 
 double CABasicAnimation::valueAt(double secondsSinceStart) const {
-  device::checkMainThread("-[CABasicAnimation valueAt:]");
+  device::checkMainThread();
   double from = fromValue_ ? fromValue_->doubleValue() : kLayerValue;
   double to = toValue_ ? toValue_->doubleValue() : kLayerValue;
   double span = to - from;
@@ -121,6 +121,6 @@ double CABasicAnimation::valueAt(double secondsSinceStart) const {
 }
 
 bool CABasicAnimation::isFinishedAt(double secondsSinceStart) const {
-  device::checkMainThread("-[CABasicAnimation isFinishedAt:]");
+  device::checkMainThread();
   return secondsSinceStart >= cycleDuration() * cycles();
 }

@@ -26,7 +26,7 @@ bool sameKey(const objc::Strong<NSString>& held, NSString* key) {
 }  // namespace
 
 void CALayer::addAnimation(CABasicAnimation* animation, NSString* key) {
-  device::checkMainThread("-[CALayer addAnimation:forKey:]");
+  device::checkMainThread();
   if (!animation) return;
   dropFinished();
   animation->start(device::clock().now());
@@ -36,7 +36,7 @@ void CALayer::addAnimation(CABasicAnimation* animation, NSString* key) {
 }
 
 objc::Strong<CABasicAnimation> CALayer::animationForKey(NSString* key) {
-  device::checkMainThread("-[CALayer animationForKey:]");
+  device::checkMainThread();
   dropFinished();
   for (const auto& entry : animations_) {
     if (sameKey(entry.key, key)) return entry.animation;
@@ -45,7 +45,7 @@ objc::Strong<CABasicAnimation> CALayer::animationForKey(NSString* key) {
 }
 
 objc::Strong<NSArray> CALayer::animationKeys() {
-  device::checkMainThread("-[CALayer animationKeys]");
+  device::checkMainThread();
   dropFinished();
   std::vector<objc::Strong<NSObject>> keys;
   for (const auto& entry : animations_) {

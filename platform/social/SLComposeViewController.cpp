@@ -34,61 +34,61 @@ bool SLComposeViewController::isAvailableForServiceType(NSString* serviceType) {
 
 objc::Strong<SLComposeViewController> SLComposeViewController::composeViewControllerForServiceType(
     NSString* serviceType) {
-  device::checkMainThread("+[SLComposeViewController composeViewControllerForServiceType:]");
+  device::checkMainThread();
   if (!isAvailableForServiceType(serviceType)) return nullptr;
   return objc::make<SLComposeViewController>(objc::retain(serviceType));
 }
 
 objc::Strong<NSString> SLComposeViewController::serviceType() const {
-  device::checkMainThread("-[SLComposeViewController serviceType]");
+  device::checkMainThread();
   return serviceType_;
 }
 
-bool SLComposeViewController::takesChanges(const char* what) const {
-  device::checkMainThread(what);
+bool SLComposeViewController::takesChanges(std::source_location where) const {
+  device::checkMainThread(where);
   return !shown_;
 }
 
 bool SLComposeViewController::setInitialText(NSString* text) {
-  if (!takesChanges("-[SLComposeViewController setInitialText:]")) return false;
+  if (!takesChanges()) return false;
   initialText_ = objc::retain(text);
   return true;
 }
 
 objc::Strong<NSString> SLComposeViewController::initialText() const {
-  device::checkMainThread("-[SLComposeViewController initialText]");
+  device::checkMainThread();
   return initialText_;
 }
 
 bool SLComposeViewController::addURL(NSURL* url) {
-  if (!takesChanges("-[SLComposeViewController addURL:]") || !url) return false;
+  if (!takesChanges() || !url) return false;
   urls_.push_back(objc::retain(url));
   return true;
 }
 
 const std::vector<objc::Strong<NSURL>>& SLComposeViewController::urls() const {
-  device::checkMainThread("-[SLComposeViewController urls]");
+  device::checkMainThread();
   return urls_;
 }
 
 SLComposeViewController::CompletionHandler SLComposeViewController::completionHandler() const {
-  device::checkMainThread("-[SLComposeViewController completionHandler]");
+  device::checkMainThread();
   return completionHandler_;
 }
 
 void SLComposeViewController::setCompletionHandler(CompletionHandler handler) {
-  device::checkMainThread("-[SLComposeViewController setCompletionHandler:]");
+  device::checkMainThread();
   // After the answer the handler could never run; keeping it would only keep what it holds.
   completionHandler_ = answered_ ? nullptr : std::move(handler);
 }
 
 bool SLComposeViewController::post() {
-  device::checkMainThread("-[SLComposeViewController post]");
+  device::checkMainThread();
   return answer(SLComposeViewControllerResultDone);
 }
 
 bool SLComposeViewController::cancel() {
-  device::checkMainThread("-[SLComposeViewController cancel]");
+  device::checkMainThread();
   return answer(SLComposeViewControllerResultCancelled);
 }
 

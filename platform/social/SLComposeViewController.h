@@ -50,6 +50,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Block.h"
 
+#include <source_location>
 #include <vector>
 
 enum SLComposeViewControllerResult : long {
@@ -86,7 +87,8 @@ class SLComposeViewController : public UIViewController {
 
  private:
   bool answer(long result);
-  bool takesChanges(const char* what) const;
+  // Checked as a use by the caller.
+  bool takesChanges(std::source_location where = std::source_location::current()) const;
 
   objc::Strong<NSString> serviceType_;
   objc::Strong<NSString> initialText_;

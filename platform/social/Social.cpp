@@ -8,7 +8,7 @@
 namespace social {
 
 void startFramework() {
-  device::checkMainThread("social::startFramework");
+  device::checkMainThread();
   if (device::conditions().hasSocial()) SLComposeViewController::objcClass();
 }
 

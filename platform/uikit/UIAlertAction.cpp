@@ -16,17 +16,17 @@ UIAlertAction::UIAlertAction(objc::Strong<NSString> title, long style, Handler h
     : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
 
 objc::Strong<UIAlertAction> UIAlertAction::actionWithTitle(NSString* title, long style, Handler handler) {
-  device::checkMainThread("+[UIAlertAction actionWithTitle:style:handler:]");
+  device::checkMainThread();
   return objc::make<UIAlertAction>(objc::retain(title), style, std::move(handler));
 }
 
 objc::Strong<NSString> UIAlertAction::title() const {
-  device::checkMainThread("-[UIAlertAction title]");
+  device::checkMainThread();
   return title_;
 }
 
 long UIAlertAction::style() const {
-  device::checkMainThread("-[UIAlertAction style]");
+  device::checkMainThread();
   return style_;
 }
 

@@ -29,19 +29,19 @@ UIAlertController::UIAlertController(objc::Strong<NSString> message, long prefer
 
 objc::Strong<UIAlertController> UIAlertController::alertControllerWithTitle(NSString* title, NSString* message,
                                                                             long preferredStyle) {
-  device::checkMainThread("+[UIAlertController alertControllerWithTitle:message:preferredStyle:]");
+  device::checkMainThread();
   auto alert = objc::make<UIAlertController>(objc::retain(message), preferredStyle);
   alert->setTitle(title);
   return alert;
 }
 
 void UIAlertController::addAction(UIAlertAction* action) {
-  device::checkMainThread("-[UIAlertController addAction:]");
+  device::checkMainThread();
   if (action) actions_.push_back(objc::retain(action));
 }
 
 const std::vector<objc::Strong<UIAlertAction>>& UIAlertController::actions() const {
-  device::checkMainThread("-[UIAlertController actions]");
+  device::checkMainThread();
   return actions_;
 }
 
@@ -50,17 +50,17 @@ objc::Strong<NSArray> UIAlertController::actionArray() const {
 }
 
 objc::Strong<NSString> UIAlertController::message() const {
-  device::checkMainThread("-[UIAlertController message]");
+  device::checkMainThread();
   return message_;
 }
 
 long UIAlertController::preferredStyle() const {
-  device::checkMainThread("-[UIAlertController preferredStyle]");
+  device::checkMainThread();
   return preferredStyle_;
 }
 
 bool UIAlertController::pickAction(UIAlertAction* action) {
-  device::checkMainThread("-[UIAlertController pickAction:]");
+  device::checkMainThread();
   auto it = std::find_if(actions_.begin(), actions_.end(), [&](const auto& a) { return a.get() == action; });
   if (it == actions_.end()) return false;
   // The dismissal may let go of the alert, and with it the action and its handler.
@@ -72,7 +72,7 @@ bool UIAlertController::pickAction(UIAlertAction* action) {
 }
 
 bool UIAlertController::pickAction(std::string_view title) {
-  device::checkMainThread("-[UIAlertController pickAction:]");
+  device::checkMainThread();
   for (const auto& action : actions_) {
     if (action->title_ && action->title_->utf8() == title) return pickAction(action.get());
   }

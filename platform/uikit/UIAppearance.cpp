@@ -26,19 +26,19 @@ Proxies& proxies() {
 }  // namespace
 
 objc::Strong<UIAppearance> UIAppearance::proxyFor(Class viewClass, Class containerClass) {
-  device::checkMainThread("+[UIView appearanceWhenContainedIn:]");
+  device::checkMainThread();
   auto& proxy = proxies()[{viewClass, containerClass}];
   if (!proxy) proxy = objc::make<UIAppearance>();
   return proxy;
 }
 
 void UIAppearance::setColor(UIColor* color) {
-  device::checkMainThread("-[_UIAppearance setColor:]");
+  device::checkMainThread();
   store("color", color);
 }
 
 void UIAppearance::setOnTintColor(UIColor* color) {
-  device::checkMainThread("-[_UIAppearance setOnTintColor:]");
+  device::checkMainThread();
   store("onTintColor", color);
 }
 
@@ -51,7 +51,7 @@ void UIAppearance::store(const char* property, UIColor* color) {
 }
 
 objc::Strong<UIColor> UIAppearance::value(std::string_view property) const {
-  device::checkMainThread("-[_UIAppearance value]");
+  device::checkMainThread();
   auto it = values_.find(property);
   return it == values_.end() ? nullptr : it->second;
 }
@@ -59,7 +59,7 @@ objc::Strong<UIColor> UIAppearance::value(std::string_view property) const {
 namespace uikit {
 
 objc::Strong<UIColor> appearanceValue(Class viewClass, Class containerClass, std::string_view property) {
-  device::checkMainThread("uikit::appearanceValue");
+  device::checkMainThread();
   const Proxies& all = proxies();
   for (Class view = viewClass; view != Nil; view = class_getSuperclass(view)) {
     // The container's chain ends in Nil, the rules that apply anywhere.

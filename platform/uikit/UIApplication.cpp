@@ -28,13 +28,13 @@ Class UIApplication::objcClass() {
 UIApplication::UIApplication() : keyWindow_(objc::make<UIWindow>(UIScreen::mainScreen()->bounds())) {}
 
 objc::Strong<UIApplication> UIApplication::sharedApplication() {
-  device::checkMainThread("+[UIApplication sharedApplication]");
+  device::checkMainThread();
   static const objc::Strong<UIApplication> application = objc::make<UIApplication>();
   return application;
 }
 
 objc::Strong<UIWindow> UIApplication::keyWindow() const {
-  device::checkMainThread("-[UIApplication keyWindow]");
+  device::checkMainThread();
   return keyWindow_;
 }
 
@@ -52,12 +52,12 @@ const device::InstalledApp* appFor(const NSURL* url) {
 }  // namespace
 
 bool UIApplication::canOpenURL(NSURL* url) const {
-  device::checkMainThread("-[UIApplication canOpenURL:]");
+  device::checkMainThread();
   return appFor(url) != nullptr;
 }
 
 bool UIApplication::openURL(NSURL* url) {
-  device::checkMainThread("-[UIApplication openURL:]");
+  device::checkMainThread();
   if (!appFor(url)) return false;
   device::emit("open-url", url->text());
   return true;
@@ -66,7 +66,7 @@ bool UIApplication::openURL(NSURL* url) {
 namespace uikit {
 
 void startApplication() {
-  device::checkMainThread("uikit::startApplication");
+  device::checkMainThread();
   if (device::conditions().hasAlertController()) {
     UIAlertController::objcClass();
     UIAlertAction::objcClass();

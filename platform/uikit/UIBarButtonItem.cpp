@@ -15,31 +15,31 @@ Class UIBarButtonItem::objcClass() {
 
 UIBarButtonItem::UIBarButtonItem(UIImage* image, long style, id target, SEL action)
     : image_(objc::retain(image)), style_(style), target_(reinterpret_cast<NSObject*>(target)), action_(action) {
-  device::checkMainThread("-[UIBarButtonItem initWithImage:style:target:action:]");
+  device::checkMainThread();
 }
 
 objc::Strong<UIImage> UIBarButtonItem::image() const {
-  device::checkMainThread("-[UIBarButtonItem image]");
+  device::checkMainThread();
   return image_;
 }
 
 long UIBarButtonItem::style() const {
-  device::checkMainThread("-[UIBarButtonItem style]");
+  device::checkMainThread();
   return style_;
 }
 
 objc::Strong<NSObject> UIBarButtonItem::target() const {
-  device::checkMainThread("-[UIBarButtonItem target]");
+  device::checkMainThread();
   return target_.lock();
 }
 
 SEL UIBarButtonItem::action() const {
-  device::checkMainThread("-[UIBarButtonItem action]");
+  device::checkMainThread();
   return action_;
 }
 
 void UIBarButtonItem::tap() {
-  device::checkMainThread("-[UIBarButtonItem tap]");
+  device::checkMainThread();
   objc::Strong<UIBarButtonItem> keep(this);  // the action may let go of the button
   auto target = target_.lock();
   if (!target || !action_) return;

@@ -18,28 +18,28 @@ Class UIColor::objcClass() {
 }
 
 objc::Strong<UIColor> UIColor::colorWithWhite(double white, double alpha) {
-  device::checkMainThread("+[UIColor colorWithWhite:alpha:]");
+  device::checkMainThread();
   return objc::make<UIColor>(white, alpha);
 }
 
 objc::Strong<UIColor> UIColor::darkGrayColor() {
-  device::checkMainThread("+[UIColor darkGrayColor]");
+  device::checkMainThread();
   return objc::make<UIColor>(1.0 / 3.0, 1.0);
 }
 
 objc::Strong<UIColor> UIColor::grayColor() {
-  device::checkMainThread("+[UIColor grayColor]");
+  device::checkMainThread();
   return objc::make<UIColor>(0.5, 1.0);
 }
 
 bool UIColor::isEqual(id other) const {
-  device::checkMainThread("-[UIColor isEqual:]");
+  device::checkMainThread();
   const UIColor* color = objc::as<UIColor>(other);
   return color && color->white_ == white_ && color->alpha_ == alpha_;
 }
 
 objc::Strong<NSString> UIColor::description() const {
-  device::checkMainThread("-[UIColor description]");
+  device::checkMainThread();
   char text[64];
   std::snprintf(text, sizeof text, "UIColor(white %.3g alpha %.3g)", white_, alpha_);
   return NSString::from(text);

@@ -27,12 +27,12 @@ UIGestureRecognizer::UIGestureRecognizer(id target, SEL action)
     : target_(reinterpret_cast<NSObject*>(target)), action_(action) {}
 
 bool UIGestureRecognizer::isEnabled() const {
-  device::checkMainThread("-[UIGestureRecognizer isEnabled]");
+  device::checkMainThread();
   return enabled_;
 }
 
 void UIGestureRecognizer::setEnabled(bool enabled) {
-  device::checkMainThread("-[UIGestureRecognizer setEnabled:]");
+  device::checkMainThread();
   if (enabled == enabled_) return;
   enabled_ = enabled;
   if (enabled) return;
@@ -52,17 +52,17 @@ void UIGestureRecognizer::setEnabled(bool enabled) {
 }
 
 long UIGestureRecognizer::state() const {
-  device::checkMainThread("-[UIGestureRecognizer state]");
+  device::checkMainThread();
   return state_;
 }
 
 objc::Strong<UIView> UIGestureRecognizer::view() const {
-  device::checkMainThread("-[UIGestureRecognizer view]");
+  device::checkMainThread();
   return view_.lock();
 }
 
 void UIGestureRecognizer::setState(long state) {
-  device::checkMainThread("-[UIGestureRecognizer setState:]");
+  device::checkMainThread();
   state_ = state;
   if (state == UIGestureRecognizerStateBegan || state == UIGestureRecognizerStateChanged ||
       state == UIGestureRecognizerStateEnded) {

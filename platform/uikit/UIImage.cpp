@@ -16,7 +16,7 @@ Class UIImage::objcClass() {
 }
 
 objc::Strong<UIImage> UIImage::imageWithContentsOfFile(NSString* devicePath) {
-  device::checkMainThread("+[UIImage imageWithContentsOfFile:]");
+  device::checkMainThread();
   if (!devicePath) return nullptr;
   auto bytes = foundation::readFile(devicePath->utf8());
   if (!bytes) return nullptr;
@@ -26,6 +26,6 @@ objc::Strong<UIImage> UIImage::imageWithContentsOfFile(NSString* devicePath) {
 }
 
 CGSize UIImage::size() const {
-  device::checkMainThread("-[UIImage size]");
+  device::checkMainThread();
   return size_;
 }

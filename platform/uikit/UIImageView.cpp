@@ -13,15 +13,15 @@ Class UIImageView::objcClass() {
 
 UIImageView::UIImageView(UIImage* image)
     : UIView(image ? CGRect{CGPoint{}, image->size()} : CGRectZero), image_(objc::retain(image)) {
-  device::checkMainThread("-[UIImageView initWithImage:]");
+  device::checkMainThread();
 }
 
 objc::Strong<UIImage> UIImageView::image() const {
-  device::checkMainThread("-[UIImageView image]");
+  device::checkMainThread();
   return image_;
 }
 
 void UIImageView::setImage(UIImage* image) {
-  device::checkMainThread("-[UIImageView setImage:]");
+  device::checkMainThread();
   image_ = objc::retain(image);
 }

@@ -12,11 +12,11 @@ Class UILabel::objcClass() {
 }
 
 objc::Strong<NSString> UILabel::text() const {
-  device::checkMainThread("-[UILabel text]");
+  device::checkMainThread();
   return text_;
 }
 
 void UILabel::setText(NSString* text) {
-  device::checkMainThread("-[UILabel setText:]");
+  device::checkMainThread();
   text_ = objc::retain(text);
 }

@@ -21,22 +21,22 @@ Class UILongPressGestureRecognizer::objcClass() {
 }
 
 double UILongPressGestureRecognizer::minimumPressDuration() const {
-  device::checkMainThread("-[UILongPressGestureRecognizer minimumPressDuration]");
+  device::checkMainThread();
   return minimumPressDuration_;
 }
 
 void UILongPressGestureRecognizer::setMinimumPressDuration(double seconds) {
-  device::checkMainThread("-[UILongPressGestureRecognizer setMinimumPressDuration:]");
+  device::checkMainThread();
   minimumPressDuration_ = seconds > 0 ? seconds : 0;
 }
 
 CGFloat UILongPressGestureRecognizer::allowableMovement() const {
-  device::checkMainThread("-[UILongPressGestureRecognizer allowableMovement]");
+  device::checkMainThread();
   return allowableMovement_;
 }
 
 void UILongPressGestureRecognizer::setAllowableMovement(CGFloat points) {
-  device::checkMainThread("-[UILongPressGestureRecognizer setAllowableMovement:]");
+  device::checkMainThread();
   allowableMovement_ = points > 0 ? points : 0;
 }
 

@@ -14,21 +14,21 @@ Class UINavigationItem::objcClass() {
 }
 
 objc::Strong<NSString> UINavigationItem::title() const {
-  device::checkMainThread("-[UINavigationItem title]");
+  device::checkMainThread();
   return title_;
 }
 
 void UINavigationItem::setTitle(NSString* title) {
-  device::checkMainThread("-[UINavigationItem setTitle:]");
+  device::checkMainThread();
   title_ = objc::retain(title);
 }
 
 objc::Strong<UIBarButtonItem> UINavigationItem::rightBarButtonItem() const {
-  device::checkMainThread("-[UINavigationItem rightBarButtonItem]");
+  device::checkMainThread();
   return rightBarButtonItem_;
 }
 
 void UINavigationItem::setRightBarButtonItem(UIBarButtonItem* item) {
-  device::checkMainThread("-[UINavigationItem setRightBarButtonItem:]");
+  device::checkMainThread();
   rightBarButtonItem_ = objc::retain(item);
 }

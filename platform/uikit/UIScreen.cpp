@@ -12,12 +12,12 @@ Class UIScreen::objcClass() {
 }
 
 objc::Strong<UIScreen> UIScreen::mainScreen() {
-  device::checkMainThread("+[UIScreen mainScreen]");
+  device::checkMainThread();
   static const objc::Strong<UIScreen> screen = objc::make<UIScreen>();
   return screen;
 }
 
 CGRect UIScreen::bounds() const {
-  device::checkMainThread("-[UIScreen bounds]");
+  device::checkMainThread();
   return CGRectMake(0, 0, 375, 667);
 }

@@ -16,17 +16,17 @@ Class UISwitch::objcClass() {
 }
 
 bool UISwitch::isOn() const {
-  device::checkMainThread("-[UISwitch isOn]");
+  device::checkMainThread();
   return on_;
 }
 
 void UISwitch::setOn(bool on) {
-  device::checkMainThread("-[UISwitch setOn:]");
+  device::checkMainThread();
   on_ = on;
 }
 
 objc::Strong<UIColor> UISwitch::onTintColor() const {
-  device::checkMainThread("-[UISwitch onTintColor]");
+  device::checkMainThread();
   if (onTintColor_) return onTintColor_;
   auto container = containerController_.lock();
   return uikit::appearanceValue(objcClassOfInstance(), container ? container->objcClassOfInstance() : Nil,
@@ -34,16 +34,16 @@ objc::Strong<UIColor> UISwitch::onTintColor() const {
 }
 
 void UISwitch::setOnTintColor(UIColor* color) {
-  device::checkMainThread("-[UISwitch setOnTintColor:]");
+  device::checkMainThread();
   onTintColor_ = objc::retain(color);
 }
 
 objc::Strong<UIViewController> UISwitch::containerController() const {
-  device::checkMainThread("-[UISwitch containerController]");
+  device::checkMainThread();
   return containerController_.lock();
 }
 
 void UISwitch::setContainerController(UIViewController* controller) {
-  device::checkMainThread("-[UISwitch setContainerController:]");
+  device::checkMainThread();
   containerController_ = controller;
 }

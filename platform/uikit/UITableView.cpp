@@ -19,32 +19,32 @@ Class UITableView::objcClass() {
 }
 
 long UITableView::style() const {
-  device::checkMainThread("-[UITableView style]");
+  device::checkMainThread();
   return style_;
 }
 
 objc::Strong<UIView> UITableView::backgroundView() const {
-  device::checkMainThread("-[UITableView backgroundView]");
+  device::checkMainThread();
   return backgroundView_;
 }
 
 void UITableView::setBackgroundView(UIView* view) {
-  device::checkMainThread("-[UITableView setBackgroundView:]");
+  device::checkMainThread();
   backgroundView_ = objc::retain(view);
 }
 
 objc::Strong<NSObject> UITableView::delegate() const {
-  device::checkMainThread("-[UITableView delegate]");
+  device::checkMainThread();
   return delegate_.lock();
 }
 
 void UITableView::setDelegate(id delegate) {
-  device::checkMainThread("-[UITableView setDelegate:]");
+  device::checkMainThread();
   delegate_ = reinterpret_cast<NSObject*>(delegate);
 }
 
 objc::Strong<UIView> UITableView::headerViewForSection(long section) {
-  device::checkMainThread("-[UITableView headerViewForSection:]");
+  device::checkMainThread();
   auto delegate = delegate_.lock();
   SEL question = "tableView:viewForHeaderInSection:"_sel;
   if (!delegate || !delegate->respondsToSelector(question)) return nullptr;
@@ -53,7 +53,7 @@ objc::Strong<UIView> UITableView::headerViewForSection(long section) {
 }
 
 double UITableView::heightForHeaderInSection(long section) {
-  device::checkMainThread("-[UITableView heightForHeaderInSection:]");
+  device::checkMainThread();
   auto delegate = delegate_.lock();
   SEL question = "tableView:heightForHeaderInSection:"_sel;
   if (!delegate || !delegate->respondsToSelector(question)) return UITableViewAutomaticDimension;
@@ -61,11 +61,11 @@ double UITableView::heightForHeaderInSection(long section) {
 }
 
 void UITableView::reloadData() {
-  device::checkMainThread("-[UITableView reloadData]");
+  device::checkMainThread();
   ++reloads_;
 }
 
 long UITableView::reloadCount() const {
-  device::checkMainThread("-[UITableView reloadCount]");
+  device::checkMainThread();
   return reloads_;
 }

@@ -14,23 +14,23 @@ Class UITableViewLabel::objcClass() {
 }
 
 objc::Strong<UIColor> UITableViewLabel::color() const {
-  device::checkMainThread("-[UITableViewLabel color]");
+  device::checkMainThread();
   if (color_) return color_;
   auto container = containerController_.lock();
   return uikit::appearanceValue(objcClassOfInstance(), container ? container->objcClassOfInstance() : Nil, "color");
 }
 
 void UITableViewLabel::setColor(UIColor* color) {
-  device::checkMainThread("-[UITableViewLabel setColor:]");
+  device::checkMainThread();
   color_ = objc::retain(color);
 }
 
 objc::Strong<UIViewController> UITableViewLabel::containerController() const {
-  device::checkMainThread("-[UITableViewLabel containerController]");
+  device::checkMainThread();
   return containerController_.lock();
 }
 
 void UITableViewLabel::setContainerController(UIViewController* controller) {
-  device::checkMainThread("-[UITableViewLabel setContainerController:]");
+  device::checkMainThread();
   containerController_ = controller;
 }

@@ -40,7 +40,7 @@ objc::Strong<NSArray> arrayOf(const std::vector<objc::Strong<T>>& items) {
 }  // namespace
 
 void UIView::addSubview(UIView* view) {
-  device::checkMainThread("-[UIView addSubview:]");
+  device::checkMainThread();
   if (!view) return;
   for (objc::Strong<UIView> ancestor(this); ancestor; ancestor = ancestor->superview_.lock()) {
     if (ancestor.get() == view) objc::fatal("-[UIView addSubview:]: a %s cannot be added inside itself", view->className());
@@ -52,7 +52,7 @@ void UIView::addSubview(UIView* view) {
 }
 
 void UIView::removeFromSuperview() {
-  device::checkMainThread("-[UIView removeFromSuperview]");
+  device::checkMainThread();
   objc::Strong<UIView> keep(this);  // released last, after the superview lets go
   if (auto superview = superview_.lock()) superview->detachSubview(this);
   superview_ = nullptr;
@@ -64,64 +64,64 @@ void UIView::detachSubview(UIView* view) {
 }
 
 const std::vector<objc::Strong<UIView>>& UIView::subviews() const {
-  device::checkMainThread("-[UIView subviews]");
+  device::checkMainThread();
   return subviews_;
 }
 
 objc::Strong<NSArray> UIView::subviewArray() const { return arrayOf(subviews()); }
 
 objc::Strong<UIView> UIView::superview() const {
-  device::checkMainThread("-[UIView superview]");
+  device::checkMainThread();
   return superview_.lock();
 }
 
 CGRect UIView::frame() const {
-  device::checkMainThread("-[UIView frame]");
+  device::checkMainThread();
   return frame_;
 }
 
 void UIView::setFrame(CGRect frame) {
-  device::checkMainThread("-[UIView setFrame:]");
+  device::checkMainThread();
   frame_ = frame;
 }
 
 CGRect UIView::bounds() const {
-  device::checkMainThread("-[UIView bounds]");
+  device::checkMainThread();
   return CGRect{CGPoint{}, frame_.size};
 }
 
 double UIView::alpha() const {
-  device::checkMainThread("-[UIView alpha]");
+  device::checkMainThread();
   return alpha_;
 }
 
 void UIView::setAlpha(double alpha) {
-  device::checkMainThread("-[UIView setAlpha:]");
+  device::checkMainThread();
   alpha_ = std::clamp(alpha, 0.0, 1.0);
 }
 
 bool UIView::isHidden() const {
-  device::checkMainThread("-[UIView isHidden]");
+  device::checkMainThread();
   return hidden_;
 }
 
 void UIView::setHidden(bool hidden) {
-  device::checkMainThread("-[UIView setHidden:]");
+  device::checkMainThread();
   hidden_ = hidden;
 }
 
 long UIView::contentMode() const {
-  device::checkMainThread("-[UIView contentMode]");
+  device::checkMainThread();
   return contentMode_;
 }
 
 void UIView::setContentMode(long mode) {
-  device::checkMainThread("-[UIView setContentMode:]");
+  device::checkMainThread();
   contentMode_ = mode;
 }
 
 objc::Strong<CALayer> UIView::layer() {
-  device::checkMainThread("-[UIView layer]");
+  device::checkMainThread();
   if (!layer_) layer_ = objc::make<CALayer>();
   return layer_;
 }
@@ -132,7 +132,7 @@ objc::Strong<UIAppearance> UIView::appearanceWhenContainedIn(Class viewClass, Cl
 }
 
 void UIView::addGestureRecognizer(UIGestureRecognizer* recognizer) {
-  device::checkMainThread("-[UIView addGestureRecognizer:]");
+  device::checkMainThread();
   if (!recognizer) return;
   objc::Strong<UIGestureRecognizer> keep(recognizer);
   if (auto old = recognizer->view_.lock()) {
@@ -144,7 +144,7 @@ void UIView::addGestureRecognizer(UIGestureRecognizer* recognizer) {
 }
 
 void UIView::removeGestureRecognizer(UIGestureRecognizer* recognizer) {
-  device::checkMainThread("-[UIView removeGestureRecognizer:]");
+  device::checkMainThread();
   auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
                          [&](const auto& r) { return r.get() == recognizer; });
   if (it == gestureRecognizers_.end()) return;
@@ -154,7 +154,7 @@ void UIView::removeGestureRecognizer(UIGestureRecognizer* recognizer) {
 }
 
 const std::vector<objc::Strong<UIGestureRecognizer>>& UIView::gestureRecognizers() const {
-  device::checkMainThread("-[UIView gestureRecognizers]");
+  device::checkMainThread();
   return gestureRecognizers_;
 }
 
@@ -163,19 +163,19 @@ objc::Strong<NSArray> UIView::gestureRecognizerArray() const { return arrayOf(ge
 // Each touch goes to the recognizers attached when it arrived; an action may
 // change the list, or let go of this view, while they run.
 void UIView::touchDown(CGPoint point) {
-  device::checkMainThread("-[UIView touchDown:]");
+  device::checkMainThread();
   objc::Strong<UIView> keep(this);
   for (auto recognizer : std::vector(gestureRecognizers_)) recognizer->deliverTouchDown(point);
 }
 
 void UIView::touchMove(CGPoint point) {
-  device::checkMainThread("-[UIView touchMove:]");
+  device::checkMainThread();
   objc::Strong<UIView> keep(this);
   for (auto recognizer : std::vector(gestureRecognizers_)) recognizer->deliverTouchMove(point);
 }
 
 void UIView::touchUp() {
-  device::checkMainThread("-[UIView touchUp]");
+  device::checkMainThread();
   objc::Strong<UIView> keep(this);
   for (auto recognizer : std::vector(gestureRecognizers_)) recognizer->deliverTouchUp();
 }

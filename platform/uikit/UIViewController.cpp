@@ -33,7 +33,7 @@ Class UIViewController::objcClass() {
 }
 
 objc::Strong<UIView> UIViewController::view() {
-  device::checkMainThread("-[UIViewController view]");
+  device::checkMainThread();
   if (view_) return view_;
   objc::send<void()>(this, "loadView"_sel);
   if (!view_) objc::fatal("-[%s loadView] did not set a view", className());
@@ -44,27 +44,27 @@ objc::Strong<UIView> UIViewController::view() {
 }
 
 void UIViewController::setView(UIView* view) {
-  device::checkMainThread("-[UIViewController setView:]");
+  device::checkMainThread();
   view_ = objc::retain(view);
 }
 
 bool UIViewController::isViewLoaded() const {
-  device::checkMainThread("-[UIViewController isViewLoaded]");
+  device::checkMainThread();
   return view_ != nullptr;
 }
 
 void UIViewController::loadView() {
-  device::checkMainThread("-[UIViewController loadView]");
+  device::checkMainThread();
   view_ = objc::make<UIView>(UIScreen::mainScreen()->bounds());
 }
 
-void UIViewController::viewDidLoad() { device::checkMainThread("-[UIViewController viewDidLoad]"); }
+void UIViewController::viewDidLoad() { device::checkMainThread(); }
 
-void UIViewController::viewWillAppear(bool) { device::checkMainThread("-[UIViewController viewWillAppear:]"); }
+void UIViewController::viewWillAppear(bool) { device::checkMainThread(); }
 
 void UIViewController::presentViewController(UIViewController* controller, bool animated,
                                              objc::Block<void()> completion) {
-  device::checkMainThread("-[UIViewController presentViewController:animated:completion:]");
+  device::checkMainThread();
   if (!controller) {
     device::logLine("Application tried to present a nil view controller on " + describe(self()));
     return;
@@ -88,7 +88,7 @@ void UIViewController::presentViewController(UIViewController* controller, bool 
 }
 
 void UIViewController::dismissViewControllerAnimated(bool animated, objc::Block<void()> completion) {
-  device::checkMainThread("-[UIViewController dismissViewControllerAnimated:completion:]");
+  device::checkMainThread();
   if (presented_) {
     dismissPresented(animated, std::move(completion));
   } else if (auto presenter = presenting_.lock()) {
@@ -131,38 +131,38 @@ void UIViewController::runTransition(bool animated, Moving direction,
 }
 
 objc::Strong<UIViewController> UIViewController::presentedViewController() const {
-  device::checkMainThread("-[UIViewController presentedViewController]");
+  device::checkMainThread();
   return presented_;
 }
 
 objc::Strong<UIViewController> UIViewController::presentingViewController() const {
-  device::checkMainThread("-[UIViewController presentingViewController]");
+  device::checkMainThread();
   return presenting_.lock();
 }
 
 bool UIViewController::isBeingPresented() const {
-  device::checkMainThread("-[UIViewController isBeingPresented]");
+  device::checkMainThread();
   return comingIn_ > 0;
 }
 
 bool UIViewController::isBeingDismissed() const {
-  device::checkMainThread("-[UIViewController isBeingDismissed]");
+  device::checkMainThread();
   return goingOut_ > 0;
 }
 
 objc::Strong<NSString> UIViewController::title() const {
-  device::checkMainThread("-[UIViewController title]");
+  device::checkMainThread();
   return title_;
 }
 
 void UIViewController::setTitle(NSString* title) {
-  device::checkMainThread("-[UIViewController setTitle:]");
+  device::checkMainThread();
   title_ = objc::retain(title);
   if (navigationItem_) navigationItem_->setTitle(title);
 }
 
 objc::Strong<UINavigationItem> UIViewController::navigationItem() {
-  device::checkMainThread("-[UIViewController navigationItem]");
+  device::checkMainThread();
   if (!navigationItem_) navigationItem_ = objc::make<UINavigationItem>(title_);
   return navigationItem_;
 }

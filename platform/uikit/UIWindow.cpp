@@ -12,12 +12,12 @@ Class UIWindow::objcClass() {
 }
 
 objc::Strong<UIViewController> UIWindow::rootViewController() const {
-  device::checkMainThread("-[UIWindow rootViewController]");
+  device::checkMainThread();
   return rootViewController_;
 }
 
 void UIWindow::setRootViewController(UIViewController* controller) {
-  device::checkMainThread("-[UIWindow setRootViewController:]");
+  device::checkMainThread();
   if (rootViewController_.get() == controller) return;
   if (rootViewController_ && rootViewController_->isViewLoaded()) rootViewController_->view()->removeFromSuperview();
   rootViewController_ = objc::retain(controller);

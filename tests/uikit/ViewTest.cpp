@@ -111,7 +111,7 @@ TEST(UIView, UseFromAnotherThreadIsCountedAsAViolation) {
   std::size_t before = device::mainThreadViolations();
   std::thread([&] { view->setHidden(true); }).join();
   EXPECT_EQ(device::mainThreadViolations(), before + 1);
-  EXPECT_EQ(events.texts("main-thread-violation"), std::vector<std::string>{"-[UIView setHidden:]"});
+  EXPECT_EQ(events.texts("main-thread-violation"), std::vector<std::string>{"UIView::setHidden"});
   view->setHidden(false);
   EXPECT_EQ(device::mainThreadViolations(), before + 1);
 }

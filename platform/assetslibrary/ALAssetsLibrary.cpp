@@ -6,6 +6,7 @@
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
 #include "platform/device/Files.h"
+#include "platform/device/Uuid.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <utility>
 #include <variant>
@@ -52,22 +52,6 @@ Source openSource(NSURL* url) {
   return fd;
 }
 
-std::string randomUuid() {
-  std::random_device random;
-  unsigned char bytes[16];
-  for (auto& byte : bytes) byte = static_cast<unsigned char>(random());
-  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
-  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  std::string text;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
-    text += hex;
-  }
-  return text;
-}
-
 std::string errorDescription(const ImportError& error) {
   switch (error.code) {
     case ALAssetsLibraryWriteInvalidDataError:
@@ -99,7 +83,7 @@ void ALAssetsLibrary::writeVideoAtPathToSavedPhotosAlbum(NSURL* videoPathURL, Co
     if (const auto* devicePath = std::get_if<std::string>(&outcome)) {
       device::emit("asset", *devicePath);
       answer.assetURL = NSURL::URLWithString(
-          NSString::from("assets-library://asset/asset.MP4?id=" + randomUuid() + "&ext=MP4").get());
+          NSString::from("assets-library://asset/asset.MP4?id=" + device::newUuid() + "&ext=MP4").get());
     } else {
       const auto& failure = std::get<ImportError>(outcome);
       answer.error = NSError::errorWithDomain(ALAssetsLibraryErrorDomain, failure.code, errorDescription(failure));

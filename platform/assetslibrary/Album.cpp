@@ -21,10 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pieces of 256 KiB copy a clip of tens of megabytes about a quarter faster
-// than 64 KiB ones. copy_file_range was measured barely faster on ext4, and
-// would bypass the album's write function.
-constexpr std::size_t kChunkSize = 256 * 1024;
+// copy_file_range was measured barely faster on ext4, and would bypass the
+// album's write function.
 constexpr int kFirstFolder = 100;
 constexpr int kLastFolder = 999;
 constexpr int kLastNumber = 9999;
@@ -113,22 +111,8 @@ Place nextPlace(const fs::path& dcim) {
   return place;
 }
 
-std::optional<ImportError> writeAll(int fd, const char* bytes, std::size_t count) {
-  WriteFunction write = albumWrite.load();
-  while (count > 0) {
-    ssize_t n = write(fd, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return writeFailure(errno, "copying the clip into the album");
-    }
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return std::nullopt;
-}
-
 std::optional<ImportError> copy(int from, int to) {
-  std::vector<char> chunk(kChunkSize);
+  std::vector<std::uint8_t> chunk(device::kWritePiece);
   off_t offset = 0;
   for (;;) {
     ssize_t n = ::pread(from, chunk.data(), chunk.size(), offset);
@@ -137,7 +121,9 @@ std::optional<ImportError> copy(int from, int to) {
       if (errno == EINTR) continue;
       return ImportError{ALAssetsLibraryWriteInvalidDataError, std::string("the clip cannot be read: ") + std::strerror(errno)};
     }
-    if (auto failure = writeAll(to, chunk.data(), static_cast<std::size_t>(n))) return failure;
+    if (int error = device::writeAll(to, {chunk.data(), static_cast<std::size_t>(n)}, albumWrite.load())) {
+      return writeFailure(error, "copying the clip into the album");
+    }
     offset += n;
   }
 }

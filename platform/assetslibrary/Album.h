@@ -18,6 +18,7 @@
 // Thread safety: every function may be called from any thread, several at once.
 
 #include "platform/assetslibrary/ImportError.h"
+#include "platform/device/Files.h"
 
 #include <sys/types.h>
 
@@ -44,7 +45,7 @@ inline constexpr std::string_view kAlbumFolder = "/var/mobile/Media/DCIM/100APPL
 
 // The function the album writes copied bytes with; ::write unless a test
 // replaced it (to stand for a full or failing disk). Returns the one before.
-using WriteFunction = ssize_t (*)(int fd, const void* bytes, std::size_t count);
+using WriteFunction = device::WriteFunction;
 WriteFunction setAlbumWriteFunction(WriteFunction write);
 
 }  // namespace assetslibrary

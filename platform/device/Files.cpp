@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Large contents go out in pieces: a single write of tens of megabytes was
-// measured to stall now and then for several times its usual length, pieces
-// of this size never did, at no cost in the usual case.
-constexpr std::size_t kWritePiece = 256 * 1024;
 constexpr std::string_view kHiddenPrefix = ".staged.";
 
 // ".staged.PID.N": the process that staged it.
@@ -176,9 +172,9 @@ int StagedFile::replace(const fs::path& target) {
   return 0;
 }
 
-int writeAll(int fd, std::span<const std::uint8_t> bytes) {
+int writeAll(int fd, std::span<const std::uint8_t> bytes, WriteFunction write) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWritePiece));
+    ssize_t written = write(fd, bytes.data(), std::min(bytes.size(), kWritePiece));
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;

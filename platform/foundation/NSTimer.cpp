@@ -1,6 +1,7 @@
 #include "platform/foundation/NSTimer.h"
 
 #include "platform/device/MainThread.h"
+#include "platform/objc/Action.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 
@@ -38,17 +39,5 @@ void NSTimer::invalidate() {
 
 void NSTimer::fire() {
   objc::Strong<NSObject> target = std::move(target_);
-  Method method = class_getInstanceMethod(target->objcClassOfInstance(), selector_);
-  if (!method) {
-    objc::fatal("-[%s %s]: unrecognized selector sent by a timer", target->className(), sel_getName(selector_));
-  }
-  const char* types = method_getTypeEncoding(method);
-  if (objc::sameTypes(types, "v@:")) {
-    objc::send<void()>(target, selector_);
-  } else if (objc::sameTypes(types, "v@:@")) {
-    objc::send<void(NSTimer*)>(target, selector_, this);
-  } else {
-    objc::fatal("-[%s %s]: a timer's selector takes the timer or nothing, but the method has types \"%s\"",
-                target->className(), sel_getName(selector_), types);
-  }
+  objc::sendAction(target.get(), selector_, this);
 }

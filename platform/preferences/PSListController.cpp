@@ -4,6 +4,7 @@
 #include "platform/device/MainThread.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
+#include "platform/objc/Action.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 #include "platform/preferences/PreferenceDomain.h"
@@ -162,13 +163,7 @@ bool PSListController::tapRow(PSSpecifier* row) {
   if (!row || row->cellType() != PSButtonCell || !row->action) return false;
   auto target = row->target();
   if (!target) return false;
-  // A target that does not answer the action stops the process, as on the device.
-  Method method = class_getInstanceMethod(target->objcClassOfInstance(), row->action);
-  if (method && objc::sameTypes(method_getTypeEncoding(method), "v@:")) {
-    objc::send<void()>(target, row->action);
-  } else {
-    objc::send<void(PSSpecifier*)>(target, row->action, row);
-  }
+  objc::sendAction(target.get(), row->action, row);
   return true;
 }
 

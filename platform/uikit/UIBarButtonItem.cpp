@@ -1,6 +1,7 @@
 #include "platform/uikit/UIBarButtonItem.h"
 
 #include "platform/device/MainThread.h"
+#include "platform/objc/Action.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 
@@ -43,10 +44,5 @@ void UIBarButtonItem::tap() {
   objc::Strong<UIBarButtonItem> keep(this);  // the action may let go of the button
   auto target = target_.lock();
   if (!target || !action_) return;
-  Method method = class_getInstanceMethod(target->objcClassOfInstance(), action_);
-  if (method && objc::sameTypes(method_getTypeEncoding(method), "v@:")) {
-    objc::send<void()>(target, action_);
-  } else {
-    objc::send<void(UIBarButtonItem*)>(target, action_, this);
-  }
+  objc::sendAction(target.get(), action_, this);
 }

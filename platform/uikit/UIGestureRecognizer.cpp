@@ -4,6 +4,7 @@
 
 #include "platform/device/MainThread.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/objc/Action.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 
@@ -99,12 +100,7 @@ void UIGestureRecognizer::sendAction() {
   objc::Strong<UIGestureRecognizer> keep(this);  // the action may let go of the recognizer
   auto target = target_.lock();
   if (!target) return;
-  Method method = class_getInstanceMethod(target->objcClassOfInstance(), action_);
-  if (method && objc::sameTypes(method_getTypeEncoding(method), "v@:")) {
-    objc::send<void()>(target, action_);
-  } else {
-    objc::send<void(UIGestureRecognizer*)>(target, action_, this);
-  }
+  objc::sendAction(target.get(), action_, this);
 }
 
 void UIGestureRecognizer::touchDownAt(CGPoint) {}

@@ -117,7 +117,7 @@ TEST_F(NSTimerTest, MisuseIsFatal) {
         schedule(0.2, target.objcId(), "takesNumber:"_sel, nullptr, false);
         loop_.fastForwardBy(1);
       },
-      "takes the timer or nothing");
+      "takes its sender or nothing");
   EXPECT_DEATH(
       {
         schedule(0.2, target.objcId(), "missing"_sel, nullptr, false);

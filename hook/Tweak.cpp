@@ -78,30 +78,33 @@ void importCompletion(const objc::Strong<ProgressHUD>& overlay, NSURL* assetURL,
 
 void writeAndImportClip(const objc::Strong<ProgressHUD>& overlay, const objc::Strong<NSData>& data,
                         const objc::Strong<NSString>& path,
-                        const objc::Strong<UILongPressGestureRecognizer>& recognizer) {
+                        const objc::Strong<UILongPressGestureRecognizer>& recognizer,
+                        const objc::Strong<ALAssetsLibrary>& library) {
   setOverlayText(overlay, "Saving");
   data->writeToFileAtomically(path.get(), true);  // a failed write still goes on to the import
   NSLog("File Saved !");
   setOverlayText(overlay, "Importing");
   objc::send<void(bool)>(recognizer, "setEnabled:"_sel, true);
-  auto library = objc::make<ALAssetsLibrary>();
   auto importURL = NSURL::URLWithString(path.get());  // the path text as it is: no scheme, no escaping
   library->writeVideoAtPathToSavedPhotosAlbum(
       importURL.get(), [overlay](NSURL* assetURL, NSError* error) { importCompletion(overlay, assetURL, error); });
 }
 
-// On a worker of the global queue. It only hands the overlay and the
-// recognizer on; a read that brings no data ends the save here, silently.
+// On a worker of the global queue. It only hands the overlay, the recognizer
+// and the photo library on; a read that brings no data ends the save here,
+// silently.
 void downloadClip(const objc::Strong<NSURL>& clipURL, const objc::Strong<ProgressHUD>& overlay,
-                  const objc::Strong<UILongPressGestureRecognizer>& recognizer) {
+                  const objc::Strong<UILongPressGestureRecognizer>& recognizer,
+                  const objc::Strong<ALAssetsLibrary>& library) {
   NSLog("Downloading Started");
   auto data = NSData::dataWithContentsOfURL(clipURL.get());
   if (!data) return;
   auto documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
   auto directory = objc::cast<NSString>(documents->firstObject());
   auto path = NSString::stringWithFormat("%@/%@", directory.objcId(), NSString::from(kTemporaryClipName).objcId());
-  dispatch_async(dispatch_get_main_queue(),
-                 [overlay, data, path, recognizer] { writeAndImportClip(overlay, data, path, recognizer); });
+  dispatch_async(dispatch_get_main_queue(), [overlay, data, path, recognizer, library] {
+    writeAndImportClip(overlay, data, path, recognizer, library);
+  });
 }
 
 const objc::Block<void()> dismissalCompletion = [] {};
@@ -114,8 +117,11 @@ void saveActionHandler(const objc::Strong<UILongPressGestureRecognizer>& recogni
                                                                      view.get(), true);
   setOverlayText(overlay, "Downloading");
   auto clipURL = objc::send<objc::Strong<NSURL>()>(viewer, "mp4URL"_sel);
+  // Made now, so that the photo library readies its video probe while the
+  // clip downloads.
+  auto library = objc::make<ALAssetsLibrary>();
   dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-                 [clipURL, overlay, recognizer] { downloadClip(clipURL, overlay, recognizer); });
+                 [clipURL, overlay, recognizer, library] { downloadClip(clipURL, overlay, recognizer, library); });
   objc::send<void(bool, objc::Block<void()>)>(viewer, "dismissViewControllerAnimated:completion:"_sel, true,
                                               dismissalCompletion);
 }

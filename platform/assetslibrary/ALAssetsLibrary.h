@@ -17,6 +17,11 @@
 // and no error. On failure the completion gets no URL and an NSError of
 // ALAssetsLibraryErrorDomain (ImportError.h), and the album is unchanged.
 // The completion is held until it has been called, then let go on that thread.
+//
+// The video probe, with libavformat, is a module of its own: making a library
+// object starts loading it on a worker, and the first import waits for it
+// (VideoProbeLoader.h); a module that cannot be loaded fails the import with
+// ALAssetsLibraryWriteFailedError.
 
 #include "platform/assetslibrary/ImportError.h"
 #include "platform/objc/Block.h"
@@ -30,7 +35,7 @@ class ALAssetsLibrary : public NSObject {
 
   using Completion = objc::Block<void(NSURL* assetURL, NSError* error)>;
 
-  ALAssetsLibrary() = default;
+  ALAssetsLibrary();
 
   void writeVideoAtPathToSavedPhotosAlbum(NSURL* videoPathURL, Completion completionBlock);
 };

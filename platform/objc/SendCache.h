@@ -1,13 +1,14 @@
 #pragma once
 // The send caches and the method-table generation.
 //
-// Each call site of objc::send (and sendSuper) that names its selector as a
-// literal ("total"_sel) has a cache of its own, one per signature and
-// selector: four entries, each keyed by the receiver's class (by the
-// superclass for a super send), each holding the implementation that the
-// checked lookup (the method found, its type encoding compared with the
-// signature's) gave for that class, and the generation it was looked up at.
-// So a send pays the lookup and the check once per class, not per message.
+// A call site of objc::send (and sendSuper) that names its selector as a
+// literal ("total"_sel) has a cache, made for its signature and selector (so
+// call sites that name both alike share one): four entries, each keyed by the
+// receiver's class (by the superclass for a super send), each holding the
+// implementation that the checked lookup (the method found, its type
+// encoding compared with the signature's) gave for that class, and the
+// generation it was looked up at. So a send pays the lookup and the check
+// once per class, not per message; a fifth class evicts one of the four.
 //
 // The generation counts the changes of the process's method tables: every
 // change (MethodTables.h: a method added, an implementation set, replaced or

@@ -1,9 +1,14 @@
 // One message sent through the runtime (objc::send: the method looked up on
-// the receiver's class, its type encoding checked, then called) next to a
-// direct C++ call of the same method: NSNumber's boolValue, the last step of
-// every preference read.
+// the receiver's class, its type encoding checked, then called; the lookup
+// and the check are cached per call site and class) next to a direct C++
+// call of the same method, in two cases:
+//   - NSNumber's boolValue, the last step of every preference read: a method
+//     the receiver's class defines;
+//   - UIView's isHidden sent to a UILabel: a method the receiver inherits, the
+//     dearest lookup (the subclass's method lists are walked first).
 #include "platform/foundation/NSNumber.h"
 #include "platform/objc/Send.h"
+#include "platform/uikit/UILabel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,24 @@ void BM_DirectCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DirectCall);
+
+void BM_InheritedSend(benchmark::State& state) {
+  auto label = objc::make<UILabel>();
+  for (auto _ : state) {
+    bool hidden = objc::send<bool()>(label, "isHidden"_sel);
+    benchmark::DoNotOptimize(hidden);
+  }
+}
+BENCHMARK(BM_InheritedSend);
+
+void BM_InheritedDirectCall(benchmark::State& state) {
+  auto label = objc::make<UILabel>();
+  for (auto _ : state) {
+    bool hidden = label->isHidden();
+    benchmark::DoNotOptimize(hidden);
+  }
+}
+BENCHMARK(BM_InheritedDirectCall);
 
 }  // namespace
 

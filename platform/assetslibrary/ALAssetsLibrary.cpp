@@ -2,7 +2,7 @@
 
 #include "platform/assetslibrary/Album.h"
 #include "platform/assetslibrary/ImportThreads.h"
-#include "platform/assetslibrary/VideoProbe.h"
+#include "platform/assetslibrary/VideoProbeLoader.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
 #include "platform/device/Files.h"
@@ -27,6 +27,8 @@ Class ALAssetsLibrary::objcClass() {
                          .build();
   return cls;
 }
+
+ALAssetsLibrary::ALAssetsLibrary() { assetslibrary::preloadVideoProbe(); }
 
 namespace {
 
@@ -69,7 +71,7 @@ std::string errorDescription(const ImportError& error) {
 std::variant<std::string, ImportError> importClip(const Source& source) {
   if (const auto* error = std::get_if<ImportError>(&source)) return *error;
   int fd = std::get<device::UniqueFd>(source).get();
-  if (auto failure = assetslibrary::probeVideo(fd)) return *failure;
+  if (auto failure = assetslibrary::probeWithModule(fd)) return *failure;
   return assetslibrary::addToAlbum(fd);
 }
 

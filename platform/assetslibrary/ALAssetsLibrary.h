@@ -21,6 +21,11 @@
 // A test can see each answer before the completion does, and change it
 // (setImportAnswerFunction): to answer as no album here does, with an asset
 // URL and an error together, or to note the URL each import was handed.
+//
+// The video probe, with libavformat, is a module of its own: making a library
+// object starts loading it on a worker, and the first import waits for it
+// (VideoProbeLoader.h); a module that cannot be loaded fails the import with
+// ALAssetsLibraryWriteFailedError.
 
 #include "platform/assetslibrary/ImportError.h"
 #include "platform/foundation/NSError.h"
@@ -33,7 +38,7 @@ class ALAssetsLibrary : public NSObject {
 
   using Completion = objc::Block<void(NSURL* assetURL, NSError* error)>;
 
-  ALAssetsLibrary() = default;
+  ALAssetsLibrary();
 
   void writeVideoAtPathToSavedPhotosAlbum(NSURL* videoPathURL, Completion completionBlock);
 };

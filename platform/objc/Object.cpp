@@ -2,6 +2,7 @@
 
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Imp.h"
+#include "platform/objc/MethodTables.h"
 #include "platform/objc/Send.h"
 
 #include <objc/message.h>
@@ -103,32 +104,9 @@ bool typesEqual(const char* a, const char* b) {
   }
 }
 
-IMP checked(Method method, const char* className, SEL sel, const char* expectedTypes, const char* what) {
-  if (!method) {
-    fatal("-[%s %s]: unrecognized selector sent to %s", className, sel_getName(sel), what);
-  }
-  const char* types = method_getTypeEncoding(method);
-  if (!typesEqual(types, expectedTypes)) {
-    fatal("-[%s %s]: the method has types \"%s\" but was sent as \"%s\"", className, sel_getName(sel), types,
-          expectedTypes);
-  }
-  return method_getImplementation(method);
-}
-
 }  // namespace
 
 bool sameTypes(const char* methodTypes, const char* expectedTypes) { return typesEqual(methodTypes, expectedTypes); }
-
-IMP checkedLookup(id receiver, SEL sel, const char* expectedTypes) {
-  Class cls = object_getClass(receiver);
-  return checked(class_getInstanceMethod(cls, sel), class_getName(cls), sel, expectedTypes,
-                 class_isMetaClass(cls) ? "the class" : "an instance");
-}
-
-IMP checkedSuperLookup(Class superclass, SEL sel, const char* expectedTypes) {
-  return checked(class_getInstanceMethod(superclass, sel), superclass ? class_getName(superclass) : "nil", sel,
-                 expectedTypes, "super");
-}
 
 namespace detail {
 
@@ -139,7 +117,7 @@ Class beginClass(Class superclass, const char* name) {
 }
 
 void addMethod(Class cls, const char* name, IMP imp, const char* types) {
-  if (!class_addMethod(cls, sel_registerName(name), imp, types)) {
+  if (!objc::addMethod(cls, sel_registerName(name), imp, types)) {
     fatal("%s: method %s was defined twice", class_getName(cls), name);
   }
 }

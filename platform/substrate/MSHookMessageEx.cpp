@@ -1,24 +1,15 @@
 #include "platform/substrate/substrate.h"
 
 #include "platform/device/Events.h"
+#include "platform/objc/MethodTables.h"
 #include "platform/substrate/Trampoline.h"
 
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <string>
 
-// The GNU runtime answers messages from a dispatch table per class, built
-// from the method lists at the class's first message. method_setImplementation
-// writes only the owning class's table, and two things go wrong:
-//   - before that table is built, the class shares one placeholder table with
-//     every class not yet messaged, and the write lands there: all of them
-//     would answer the selector with the hook. Looking the method up first
-//     builds the table (and, as a first message does, runs +initialize).
-//   - subclasses that inherit the method keep the old implementation in
-//     their own tables. The runtime's own rebuild (what class_addMethod runs)
-//     refreshes the class and its subclasses.
-extern "C" void __objc_update_dispatch_table_for_class(Class cls);
+// Every change goes through platform/objc's method-table worker
+// (MethodTables.h), which also keeps the runtime's dispatch tables right and
+// lets the send caches know.
 
 namespace {
 
@@ -26,18 +17,6 @@ std::mutex& hookMutex() {
   static std::mutex mutex;
   return mutex;
 }
-
-// The method `cls` itself defines for `sel`, not one it inherits.
-Method ownMethod(Class cls, SEL sel) {
-  unsigned int count = 0;
-  std::unique_ptr<Method, decltype(&std::free)> methods(class_copyMethodList(cls, &count), &std::free);
-  for (unsigned int i = 0; i < count; ++i) {
-    if (sel_isEqual(method_getName(methods.get()[i]), sel)) return methods.get()[i];
-  }
-  return nullptr;
-}
-
-void buildDispatchTable(Class cls, SEL sel) { class_getMethodImplementation(cls, sel); }
 
 void warn(const std::string& what) { device::logLine("MS:Warning: " + what); }
 
@@ -49,11 +28,9 @@ extern "C" void MSHookMessageEx(Class cls, SEL sel, IMP replacement, IMP* result
   if (!replacement) return warn("MSHookMessageEx: nil replacement");
 
   std::lock_guard lock(hookMutex());
-  if (Method own = ownMethod(cls, sel)) {
+  if (Method own = objc::ownMethod(cls, sel)) {
     if (result) *result = method_getImplementation(own);
-    buildDispatchTable(cls, sel);
-    method_setImplementation(own, replacement);
-    __objc_update_dispatch_table_for_class(cls);
+    objc::replaceMethod(cls, sel, replacement, method_getTypeEncoding(own));
     return;
   }
   Method inherited = class_getInstanceMethod(cls, sel);
@@ -65,5 +42,5 @@ extern "C" void MSHookMessageEx(Class cls, SEL sel, IMP replacement, IMP* result
     if (!callSuper) return;
     *result = callSuper;
   }
-  class_addMethod(cls, sel, replacement, method_getTypeEncoding(inherited));
+  objc::addMethod(cls, sel, replacement, method_getTypeEncoding(inherited));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/assetslibrary/Album.h"
 #include "platform/assetslibrary/ImportThreads.h"
+#include "platform/assetslibrary/VideoProbeLoader.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
 #include "platform/device/MainThread.h"
@@ -436,6 +437,62 @@ TEST_F(AssetsLibraryTest, AlbumFolderThatCannotBeMadeFailsTheWrite) {
 
   expectImportRefused(-3300);
   EXPECT_TRUE(assetslibrary::albumAssets().empty());
+}
+
+// ── The video probe's module (VideoProbeLoader.h) ──────────────────────────
+
+bool libavformatIsMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libavformat") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(AssetsLibraryTest, LibavformatIsLoadedForTheFirstImportNotWithThePhotoLibrary) {
+  EXPECT_FALSE(libavformatIsMapped()) << "loading the photo library loaded libavformat";
+  writeDeviceFile(kClipPath, sampleClip());
+  startImport(urlOf(kClipPath).get(), answers_.completion());
+  ASSERT_TRUE(answers_.waitFor(1));
+  EXPECT_TRUE(answers_.all()[0].assetURL);
+  EXPECT_TRUE(libavformatIsMapped());
+}
+
+TEST_F(AssetsLibraryTest, AModuleThatCannotBeLoadedFailsTheImportAndTheNextImportTriesAgain) {
+  const std::string missing = (root_ / "missing" / "libklipo_videoprobe.so").string();
+  std::string before = assetslibrary::setVideoProbeModulePath(missing);
+  writeDeviceFile(kClipPath, sampleClip());
+  startImport(urlOf(kClipPath).get(), answers_.completion());
+  ASSERT_TRUE(answers_.waitFor(1));
+
+  auto answer = answers_.all()[0];
+  EXPECT_FALSE(answer.assetURL);
+  ASSERT_TRUE(answer.error);
+  EXPECT_EQ(answer.error->domain()->utf8(), "ALAssetsLibraryErrorDomain");
+  EXPECT_EQ(answer.error->code(), -3300);
+  std::string description = answer.error->localizedDescription()->utf8();
+  EXPECT_NE(description.find("the video probe cannot be loaded: " + missing + ": cannot open shared object file"),
+            std::string::npos)
+      << description;
+  EXPECT_TRUE(albumFolderEntries().empty());
+  EXPECT_TRUE(events_.texts("asset").empty());
+
+  // A module without the probe's table is refused the same way.
+  assetslibrary::setVideoProbeModulePath(KLIPO_NOT_A_PROBE_MODULE);
+  startImport(urlOf(kClipPath).get(), answers_.completion());
+  ASSERT_TRUE(answers_.waitFor(2));
+  answer = answers_.all()[1];
+  ASSERT_TRUE(answer.error);
+  EXPECT_EQ(answer.error->code(), -3300);
+  EXPECT_NE(answer.error->localizedDescription()->utf8().find("no video probe in the module"), std::string::npos)
+      << answer.error->localizedDescription()->utf8();
+
+  assetslibrary::setVideoProbeModulePath(before);
+  startImport(urlOf(kClipPath).get(), answers_.completion());
+  ASSERT_TRUE(answers_.waitFor(3));
+  EXPECT_TRUE(answers_.all()[2].assetURL);
+  EXPECT_EQ(assetslibrary::albumAssets(), std::vector<std::string>{"/var/mobile/Media/DCIM/100APPLE/IMG_0001.MP4"});
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(Rows, ElevenRowsInOrderWithTheirOperationsAndProperties) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : row->properties()) keys.push_back(key);
     EXPECT_EQ(keys, expected[i].properties);
-    EXPECT_EQ(row->action, i == 10 ? "twitter:"_sel : nullptr);
+    EXPECT_EQ(row->action, i == 10 ? SEL("twitter:"_sel) : nullptr);
   }
   EXPECT_EQ(property(shown[2], "key"), "enable");
   EXPECT_EQ(property(shown[4], "key"), "redirect1");

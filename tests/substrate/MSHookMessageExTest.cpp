@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 #include <objc/message.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -297,7 +301,7 @@ TEST_P(NullArgument, WarnsOnceAndChangesNothing) {
   auto shape = objc::make<Shape>(3);
   device::EventRecorder recorder;
   IMP slot = nullptr;
-  MSHookMessageEx(c.hasClass ? Shape::objcClass() : Nil, c.hasSelector ? "sides"_sel : nullptr,
+  MSHookMessageEx(c.hasClass ? Shape::objcClass() : Nil, c.hasSelector ? SEL("sides"_sel) : nullptr,
                   c.hasReplacement ? NoArguments::hookImp<0>() : nullptr, &slot);
   auto lines = recorder.texts("log");
   ASSERT_EQ(lines.size(), 1U);
@@ -329,6 +333,56 @@ TEST(MSHookMessageEx, TrampolineIsExecutableAndNotWritable) {
     if (begin <= address && address < end) permissions = perms;
   }
   EXPECT_EQ(permissions.substr(0, 3), "r-x");
+}
+
+// Sends from worker threads (through the bridge's cache) while the main
+// thread installs hooks, on a method the class defines and then on a
+// subclass that only inherits it: each send runs the implementation from
+// before the installation or the one after, and every send that starts once
+// the installation is known runs the new one.
+TEST(MSHookMessageEx, SendsFromThreadsWhileHooksAreInstalledRunTheOldOrTheNew) {
+  constexpr int kThreads = 4;
+  constexpr int kSendsAfter = 20000;
+  auto shape = objc::make<Shape>(3);
+  auto square = objc::make<Square>();
+  std::atomic<int> installed{0};  // hooks known to be installed
+  std::atomic<int> sending{0};
+  std::atomic<int> wrong{0};
+  std::atomic<int> stale{0};
+  const std::set<int> shapeAnswers{3, 1003};
+  const std::set<int> squareAnswers{4, 1004, 2004};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      bool counted = false;
+      for (int after = 0, sends = 0; after < kSendsAfter; ++sends) {
+        const int known = installed.load(std::memory_order_acquire);
+        const int shapeSides = objc::send<int()>(shape, "sides"_sel);
+        const int squareSides = objc::send<int()>(square, "sides"_sel);
+        if (!shapeAnswers.contains(shapeSides) || !squareAnswers.contains(squareSides)) wrong.fetch_add(1);
+        if ((known >= 1 && (shapeSides != 1003 || squareSides < 1004)) || (known == 2 && squareSides != 2004)) {
+          stale.fetch_add(1);
+        }
+        if (known == 2) ++after;
+        if (!counted && sends == 1000) {
+          counted = true;
+          sending.fetch_add(1);
+        }
+      }
+    });
+  }
+  while (sending.load() < kThreads) std::this_thread::yield();
+  MSHookMessageEx(Shape::objcClass(), "sides"_sel, NoArguments::hookImp<0>(), &NoArguments::slots[0]);
+  installed.store(1, std::memory_order_release);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  MSHookMessageEx(Square::objcClass(), "sides"_sel, NoArguments::hookImp<1>(), &NoArguments::slots[1]);
+  installed.store(2, std::memory_order_release);
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(stale.load(), 0);
+  EXPECT_EQ(objc::send<int()>(shape, "sides"_sel), 1003);
+  EXPECT_EQ(objc::send<int()>(square, "sides"_sel), 2004);
 }
 
 }  // namespace

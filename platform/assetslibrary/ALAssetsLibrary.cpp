@@ -71,8 +71,12 @@ std::string errorDescription(const ImportError& error) {
 std::variant<std::string, ImportError> importClip(const Source& source) {
   if (const auto* error = std::get_if<ImportError>(&source)) return *error;
   int fd = std::get<device::UniqueFd>(source).get();
+  // The copy is made first: a process's first import loads the video probe
+  // meanwhile, on the worker that making the library object started.
+  auto staged = assetslibrary::stageAsset(fd);
+  if (auto* failure = std::get_if<ImportError>(&staged)) return *failure;
   if (auto failure = assetslibrary::probeWithModule(fd)) return *failure;
-  return assetslibrary::addToAlbum(fd);
+  return assetslibrary::addToAlbum(std::move(std::get<device::StagedFile>(staged)));
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 // the URL (a path, or a file: URL, naming a device path) before it returns,
 // so the import copies the file as it stood at the call even if the name is
 // replaced right afterwards. The rest runs on a thread of its own (never the
-// main thread): the file must be a QuickTime or MPEG-4 video (VideoProbe.h);
-// it is copied into the album (Album.h), an "asset" event names the new
-// file's device path, and the completion is called once, on that thread, with
+// main thread): the file is copied into the album without a name yet
+// (Album.h); it must be a whole QuickTime or MPEG-4 video (VideoProbe.h);
+// then the copy is named, an "asset" event names the new file's device path,
+// and the completion is called once, on that thread, with
 // the asset's URL
 //   assets-library://asset/asset.MP4?id=<UUID>&ext=MP4
 // and no error. On failure the completion gets no URL and an NSError of
@@ -23,9 +24,9 @@
 // URL and an error together, or to note the URL each import was handed.
 //
 // The video probe, with libavformat, is a module of its own: making a library
-// object starts loading it on a worker, and the first import waits for it
-// (VideoProbeLoader.h); a module that cannot be loaded fails the import with
-// ALAssetsLibraryWriteFailedError.
+// object starts loading it on a worker, while the first import copies its
+// clip, and then waits for it (VideoProbeLoader.h); a module that cannot be
+// loaded fails the import with ALAssetsLibraryWriteFailedError.
 
 #include "platform/assetslibrary/ImportError.h"
 #include "platform/foundation/NSError.h"

@@ -132,7 +132,7 @@ std::optional<ImportError> copy(int from, int to) {
 
 WriteFunction setAlbumWriteFunction(WriteFunction write) { return albumWrite.exchange(write ? write : &::write); }
 
-std::variant<std::string, ImportError> addToAlbum(int sourceFd) {
+std::variant<device::StagedFile, ImportError> stageAsset(int sourceFd) {
   fs::path dcim = device::resolve(kDcimFolder);
   std::error_code ec;
   fs::create_directories(dcim, ec);
@@ -144,11 +144,15 @@ std::variant<std::string, ImportError> addToAlbum(int sourceFd) {
   if (auto failure = copy(sourceFd, copyFile.fd())) return *failure;
   if (::fchmod(copyFile.fd(), 0644) != 0) return writeFailure(errno, "setting the asset's mode");
   if (::fsync(copyFile.fd()) != 0) return writeFailure(errno, "flushing the asset");
+  return copyFile;
+}
 
+std::variant<std::string, ImportError> addToAlbum(device::StagedFile staged) {
+  fs::path dcim = device::resolve(kDcimFolder);
   for (Place place = nextPlace(dcim); place.folder <= kLastFolder; place.advance()) {
     fs::path folder = dcim / folderName(place.folder);
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return writeFailure(errno, "making the album folder");
-    error = copyFile.link(folder / assetName(place.number));
+    int error = staged.link(folder / assetName(place.number));
     if (error == 0) {
       device::syncFolder(folder);
       return place.devicePath();
@@ -156,6 +160,12 @@ std::variant<std::string, ImportError> addToAlbum(int sourceFd) {
     if (error != EEXIST) return writeFailure(error, "naming the asset");
   }
   return ImportError{ALAssetsLibraryWriteFailedError, "the album is full"};
+}
+
+std::variant<std::string, ImportError> addToAlbum(int sourceFd) {
+  auto staged = stageAsset(sourceFd);
+  if (auto* failure = std::get_if<ImportError>(&staged)) return *failure;
+  return addToAlbum(std::move(std::get<device::StagedFile>(staged)));
 }
 
 std::vector<std::string> albumAssets() {

@@ -40,6 +40,11 @@ inline constexpr std::string_view kAlbumFolder = "/var/mobile/Media/DCIM/100APPL
 // could not be read).
 [[nodiscard]] std::variant<std::string, ImportError> addToAlbum(int sourceFd);
 
+// The same in two steps, so that an import can check the clip while its copy
+// is made: a whole, flushed copy that has no name yet, then its name.
+[[nodiscard]] std::variant<device::StagedFile, ImportError> stageAsset(int sourceFd);
+[[nodiscard]] std::variant<std::string, ImportError> addToAlbum(device::StagedFile staged);
+
 // The album's assets as device paths, in folder and number order.
 [[nodiscard]] std::vector<std::string> albumAssets();
 

@@ -49,7 +49,8 @@ std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
 
-UniqueFd openRegularFile(const fs::path& hostPath, int& error) {
+UniqueFd openRegularFile(const fs::path& hostPath, int& error, std::size_t* size) {
+  // O_NONBLOCK changes nothing for a regular file once it is open.
   UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
     error = errno;
@@ -64,36 +65,25 @@ UniqueFd openRegularFile(const fs::path& hostPath, int& error) {
     error = EINVAL;
     return {};
   }
-  int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  if (size) *size = static_cast<std::size_t>(info.st_size);
   error = 0;
   return fd;
 }
 
 FileRead readRegularFile(const fs::path& hostPath, std::size_t limit) {
   FileRead read;
-  UniqueFd fd = openRegularFile(hostPath, read.error);
+  std::size_t size = 0;
+  UniqueFd fd = openRegularFile(hostPath, read.error, &size);
   if (!fd) return read;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    read.error = errno;
-    return read;
-  }
-  auto size = static_cast<std::size_t>(info.st_size);
   if (size > limit) {
     read.error = EFBIG;
     return read;
   }
-  // One byte more than the size, so that the end is seen without growing.
-  if (!read.bytes.reserve(size + 1)) {
+  if (!read.bytes.reserve(size)) {
     read.error = ENOMEM;
     return read;
   }
-  for (;;) {
-    if (read.bytes.spare().empty() && !read.bytes.reserve(read.bytes.capacity() + 64 * 1024)) {
-      read.error = ENOMEM;
-      return read;
-    }
+  while (read.bytes.size() < size) {
     auto spare = read.bytes.spare();
     ssize_t got = ::read(fd.get(), spare.data(), spare.size());
     if (got < 0) {
@@ -101,13 +91,10 @@ FileRead readRegularFile(const fs::path& hostPath, std::size_t limit) {
       read.error = errno;
       return read;
     }
-    if (got == 0) return read;
+    if (got == 0) break;  // it shrank while being read
     read.bytes.grow(static_cast<std::size_t>(got));
-    if (read.bytes.size() > limit) {  // it grew while being read
-      read.error = EFBIG;
-      return read;
-    }
   }
+  return read;
 }
 
 StagedFile StagedFile::create(const fs::path& folder, int& error) {

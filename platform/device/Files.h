@@ -32,15 +32,19 @@
 namespace device {
 
 // Opens a file for reading without ever blocking in open (a FIFO, a device),
-// and only if it is a regular file: EINVAL for anything else.
-[[nodiscard]] UniqueFd openRegularFile(const std::filesystem::path& hostPath, int& error);
+// and only if it is a regular file: EINVAL for anything else. `size`, when
+// given, receives the file's size.
+[[nodiscard]] UniqueFd openRegularFile(const std::filesystem::path& hostPath, int& error,
+                                       std::size_t* size = nullptr);
 
 struct FileRead {
   Bytes bytes;
   int error = 0;  // errno; EFBIG past the limit, ENOMEM when memory ran out
 };
 
-// The whole content of a regular file of at most `limit` bytes.
+// The whole content of a regular file of at most `limit` bytes, as large as
+// it was when opened (atomic writers replace files whole rather than growing
+// them).
 [[nodiscard]] FileRead readRegularFile(const std::filesystem::path& hostPath, std::size_t limit);
 
 // A new file in a folder that has no name until it is linked in.

@@ -9,7 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +49,8 @@ class GADBannerViewTest : public ::testing::Test {
  protected:
   void SetUp() override { ads::resetCounters(); }
 
-  static void setAdResponse(const char* response) {
-    device::Conditions conditions;
-    conditions.adResponse = response;
-    std::string error;
-    ASSERT_TRUE(device::saveConditions(conditions, error)) << error;
-    device::reloadConditions();
+  void setAdResponse(const char* response) {
+    env_.setConditions([&](device::Conditions& c) { c.adResponse = response; });
   }
 
   // Built as the pane builds its header.
@@ -71,8 +67,7 @@ class GADBannerViewTest : public ::testing::Test {
     objc::send<void(GADRequest*)>(banner, "loadRequest:"_sel, request.get());
   }
 
-  testsupport::TempDeviceRoot root_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_F(GADBannerViewTest, AStandardBannerIs320By50AndKeepsTheFrameItIsGiven) {
@@ -103,7 +98,7 @@ TEST_F(GADBannerViewTest, KeepsItsUnitIDAndHoldsRootAndDelegateWeakly) {
   EXPECT_FALSE(banner->rootViewController());
   EXPECT_FALSE(banner->delegate());
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(events_.texts("ad"), std::vector<std::string>{"loaded ca-app-pub-1/2"});
+  EXPECT_EQ(env_.events().texts("ad"), std::vector<std::string>{"loaded ca-app-pub-1/2"});
 }
 
 TEST_F(GADBannerViewTest, CountsBannersRequestsAndLoadsUntilReset) {
@@ -115,7 +110,7 @@ TEST_F(GADBannerViewTest, CountsBannersRequestsAndLoadsUntilReset) {
   EXPECT_EQ(ads::counters(), (ads::Counters{2, 2, 3}));
 
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(events_.texts("ad").size(), 3u);
+  EXPECT_EQ(env_.events().texts("ad").size(), 3u);
   ads::resetCounters();
   EXPECT_EQ(ads::counters(), ads::Counters{});
 }
@@ -136,11 +131,11 @@ TEST_P(AdAnswerTest, ArrivesAtTheNextTurnAndTellsADelegateThatAsks) {
   auto delegate = objc::make<RecordingAdDelegate>();
   auto banner = makeBanner(c.unitID, nullptr, delegate->self());
   load(banner.get());
-  EXPECT_TRUE(events_.texts("ad").empty()) << "no answer before the run loop turns";
+  EXPECT_TRUE(env_.events().texts("ad").empty()) << "no answer before the run loop turns";
   EXPECT_TRUE(delegate->calls.empty());
 
   RunLoop::main().runOnce();
-  EXPECT_EQ(events_.texts("ad"), std::vector<std::string>{c.event});
+  EXPECT_EQ(env_.events().texts("ad"), std::vector<std::string>{c.event});
   EXPECT_EQ(delegate->calls, std::vector<std::string>{c.delegateCall});
   EXPECT_EQ(banner->hasAd(), c.hasAd);
   EXPECT_EQ(banner->frame(), CGRectMake(0, 0, 320, 50));
@@ -165,7 +160,7 @@ TEST_P(SilentDelegateTest, NeedsNoAnswerFromItsDelegate) {
   auto banner = makeBanner("unit", pane.get(), pane->self());
   load(banner.get());
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(events_.texts("ad"),
+  EXPECT_EQ(env_.events().texts("ad"),
             std::vector<std::string>{std::string(GetParam()) == "ad" ? "loaded unit" : "failed unit"});
 }
 
@@ -179,7 +174,7 @@ TEST_F(GADBannerViewTest, AShownAdStaysWhenALaterLoadFails) {
   setAdResponse("failure");
   load(banner.get());
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(events_.texts("ad"), (std::vector<std::string>{"loaded unit", "failed unit"}));
+  EXPECT_EQ(env_.events().texts("ad"), (std::vector<std::string>{"loaded unit", "failed unit"}));
   EXPECT_TRUE(banner->hasAd());
 }
 
@@ -190,7 +185,7 @@ TEST_F(GADBannerViewTest, APendingLoadHoldsTheBannerUntilItsAnswer) {
   banner = nullptr;
   EXPECT_TRUE(weak.lock());
   RunLoop::main().runUntilIdle();
-  EXPECT_EQ(events_.texts("ad"), std::vector<std::string>{"loaded unit"});
+  EXPECT_EQ(env_.events().texts("ad"), std::vector<std::string>{"loaded unit"});
   EXPECT_FALSE(weak.lock());
 }
 

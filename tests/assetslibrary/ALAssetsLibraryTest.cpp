@@ -10,6 +10,9 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Send.h"
+#include "tests/support/Clips.h"
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/NamedCase.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -30,7 +33,6 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
-#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -42,26 +44,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace objc::literals;
+using testsupport::paddedClip;
+using testsupport::readFile;
+using testsupport::sampleClip;
 
 constexpr const char* kClipPath = "/var/mobile/Documents/tempVideo.mp4";
-
-std::string readHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string sampleClip() {
-  static const std::string clip = readHostFile(KLIPO_SAMPLE_CLIP);
-  return clip;
-}
-
-// The sample with a trailing MP4 "free" box: still a valid clip, with other bytes.
-std::string sampleWithPadding(const std::string& padding) {
-  std::uint32_t size = static_cast<std::uint32_t>(8 + padding.size());
-  std::string box{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
-                  static_cast<char>(size)};
-  return sampleClip() + box + "free" + padding;
-}
 
 std::string hashOf(const std::string& bytes) {
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
@@ -126,7 +113,7 @@ void startImport(NSURL* url, ALAssetsLibrary::Completion completion) {
 
 std::vector<std::string> albumHashes() {
   std::vector<std::string> hashes;
-  for (const auto& asset : assetslibrary::albumAssets()) hashes.push_back(hashOf(readHostFile(device::resolve(asset))));
+  for (const auto& asset : assetslibrary::albumAssets()) hashes.push_back(hashOf(readFile(device::resolve(asset))));
   std::sort(hashes.begin(), hashes.end());
   return hashes;
 }
@@ -143,17 +130,7 @@ std::vector<std::string> albumFolderEntries() {
 
 class AssetsLibraryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string folder = (fs::path(::testing::TempDir()) / "klipo-assets-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    root_ = folder;
-    device::setRoot(root_);
-    ASSERT_FALSE(sampleClip().empty()) << "no sample clip at " << KLIPO_SAMPLE_CLIP;
-  }
-  void TearDown() override {
-    EXPECT_TRUE(assetslibrary::waitForImports(20s));
-    fs::remove_all(root_);
-  }
+  void SetUp() override { ASSERT_FALSE(sampleClip().empty()) << "no sample clip at " << KLIPO_SAMPLE_CLIP; }
 
   // Imports the clip at kClipPath; its one answer must be a refusal with `code`.
   void expectImportRefused(long code) {
@@ -166,9 +143,8 @@ class AssetsLibraryTest : public ::testing::Test {
     EXPECT_EQ(answer.error->code(), code) << answer.error->localizedDescription()->utf8();
   }
 
-  fs::path root_;
-  device::EventRecorder events_;
-  Answers answers_;
+  Answers answers_;  // outlives the environment, which waits for the imports that answer to it
+  testsupport::DeviceEnvironment env_;
 };
 
 const std::regex kAssetURL(
@@ -197,15 +173,13 @@ TEST_F(AssetsLibraryTest, ImportsClipsIntoNumberedAssets) {
   std::vector<std::string> expected{"/var/mobile/Media/DCIM/100APPLE/IMG_0001.MP4",
                                     "/var/mobile/Media/DCIM/100APPLE/IMG_0002.MP4"};
   EXPECT_EQ(assetslibrary::albumAssets(), expected);
-  EXPECT_EQ(events_.texts("asset"), expected);
-  for (const auto& asset : expected) EXPECT_EQ(readHostFile(device::resolve(asset)), sampleClip()) << asset;
+  EXPECT_EQ(env_.events().texts("asset"), expected);
+  for (const auto& asset : expected) EXPECT_EQ(readFile(device::resolve(asset)), sampleClip()) << asset;
 }
 
-struct NumberingCase {
-  std::string name;
+struct NumberingCase : testsupport::NamedCase {
   std::vector<std::string> existing;  // device paths under the DCIM folder
   std::string added;
-  friend void PrintTo(const NumberingCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class AlbumNumbering : public AssetsLibraryTest, public ::testing::WithParamInterface<NumberingCase> {};
@@ -219,8 +193,8 @@ TEST_P(AlbumNumbering, TheNextAssetFollowsTheHighestOne) {
   startImport(urlOf(kClipPath).get(), answers_.completion());
   ASSERT_TRUE(answers_.waitFor(1));
 
-  EXPECT_EQ(events_.texts("asset"), std::vector<std::string>{"/var/mobile/Media/DCIM/" + GetParam().added});
-  EXPECT_EQ(readHostFile(device::resolve("/var/mobile/Media/DCIM/" + GetParam().added)), sampleClip());
+  EXPECT_EQ(env_.events().texts("asset"), std::vector<std::string>{"/var/mobile/Media/DCIM/" + GetParam().added});
+  EXPECT_EQ(readFile(device::resolve("/var/mobile/Media/DCIM/" + GetParam().added)), sampleClip());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberingCase{"NextFolderAfter9999", {"100APPLE/IMG_9999.MP4"}, "101APPLE/IMG_0001.MP4"},
         NumberingCase{"InTheHighestFolder", {"100APPLE/IMG_9999.MP4", "101APPLE/IMG_0003.MP4"},
                       "101APPLE/IMG_0004.MP4"}),
-    [](const ::testing::TestParamInfo<NumberingCase>& row) { return row.param.name; });
+    testsupport::CaseName());
 
 TEST_F(AssetsLibraryTest, AFullAlbumFailsTheWrite) {
   writeDeviceFile("/var/mobile/Media/DCIM/999APPLE/IMG_9999.MP4", "the last asset the album can hold");
@@ -252,7 +226,7 @@ TEST_F(AssetsLibraryTest, AFullAlbumFailsTheWrite) {
 // leaves the album as it was: the copy had no name yet.
 TEST_F(AssetsLibraryTest, AnImportKilledMidCopyLeavesNothingBehind) {
   writeDeviceFile(std::string(assetslibrary::kAlbumFolder) + "/IMG_0001.MP4", sampleClip());
-  writeDeviceFile(kClipPath, sampleWithPadding(std::string(1 << 20, 'x')));
+  writeDeviceFile(kClipPath, paddedClip(1 << 20));
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -299,8 +273,8 @@ TEST_F(AssetsLibraryTest, OverlappingImportsOfAReplacedFileKeepTheirOwnClips) {
   // Each save replaces the one shared file right after the previous import
   // call returned; every import must still copy the clip it was handed.
   std::vector<std::string> clips;
-  for (int i = 0; i < 8; ++i) clips.push_back(sampleWithPadding("save " + std::to_string(i)));
-  clips.push_back(sampleWithPadding(std::string(300 * 1024, 'x')));  // several chunks of copying
+  for (int i = 0; i < 8; ++i) clips.push_back(paddedClip("save " + std::to_string(i)));
+  clips.push_back(paddedClip(300 * 1024));  // several chunks of copying
 
   writeDeviceFile(kClipPath, clips[0]);
   for (std::size_t i = 0; i < clips.size(); ++i) {
@@ -318,15 +292,13 @@ TEST_F(AssetsLibraryTest, OverlappingImportsOfAReplacedFileKeepTheirOwnClips) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(albumHashes(), expected);
   EXPECT_EQ(assetslibrary::albumAssets().size(), clips.size());
-  EXPECT_EQ(readHostFile(device::resolve(kClipPath)), clips.back()) << "the shared file keeps the last save";
+  EXPECT_EQ(readFile(device::resolve(kClipPath)), clips.back()) << "the shared file keeps the last save";
 }
 
-struct RejectedCase {
-  std::string name;
+struct RejectedCase : testsupport::NamedCase {
   std::string url;
   std::function<void()> prepare;
   long code;
-  friend void PrintTo(const RejectedCase& row, std::ostream* out) { *out << row.name; }
 };
 
 // A one-pixel GIF: a picture that libavformat reads as a video stream, but no
@@ -355,7 +327,7 @@ TEST_P(RejectedImportTest, AnswersWithAnErrorAndLeavesTheAlbumAlone) {
   EXPECT_EQ(answer.error->domain()->utf8(), "ALAssetsLibraryErrorDomain");
   EXPECT_EQ(answer.error->code(), row.code) << answer.error->localizedDescription()->utf8();
   EXPECT_TRUE(albumFolderEntries().empty());
-  EXPECT_TRUE(events_.texts("asset").empty());
+  EXPECT_TRUE(env_.events().texts("asset").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -377,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"Missing", kClipPath, nullptr, -3302},
         RejectedCase{"Folder", "/var/mobile/Documents", [] { writeDeviceFile(kClipPath, sampleClip()); }, -3302},
         RejectedCase{"WebAddress", "http://127.0.0.1/tempVideo.mp4", nullptr, -3302}),
-    [](const ::testing::TestParamInfo<RejectedCase>& row) { return row.param.name; });
+    testsupport::CaseName());
 
 // The album's disk as a test sets it up: writes succeed until the free space
 // is used up, then fail as a full disk does; or fail with another error.
@@ -395,12 +367,10 @@ ssize_t limitedDiskWrite(int fd, const void* bytes, std::size_t count) {
   return written;
 }
 
-struct DiskCase {
-  std::string name;
+struct DiskCase : testsupport::NamedCase {
   std::size_t freeBytes;
   int error;
   long code;
-  friend void PrintTo(const DiskCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class DiskFailureTest : public AssetsLibraryTest, public ::testing::WithParamInterface<DiskCase> {
@@ -412,7 +382,7 @@ class DiskFailureTest : public AssetsLibraryTest, public ::testing::WithParamInt
     previous_ = assetslibrary::setAlbumWriteFunction(&limitedDiskWrite);
   }
   void TearDown() override {
-    AssetsLibraryTest::TearDown();
+    EXPECT_TRUE(assetslibrary::waitForImports(20s));
     assetslibrary::setAlbumWriteFunction(previous_);
   }
   assetslibrary::WriteFunction previous_ = nullptr;
@@ -422,14 +392,14 @@ TEST_P(DiskFailureTest, LeavesNoPartialAsset) {
   writeDeviceFile(kClipPath, sampleClip());
   expectImportRefused(GetParam().code);
   EXPECT_TRUE(albumFolderEntries().empty());
-  EXPECT_TRUE(events_.texts("asset").empty());
+  EXPECT_TRUE(env_.events().texts("asset").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, DiskFailureTest,
                          ::testing::Values(DiskCase{"FullDisk", 1000, ENOSPC, -3305},
                                            DiskCase{"NoRoomAtAll", 0, ENOSPC, -3305},
                                            DiskCase{"IoError", 1000, EIO, -3300}),
-                         [](const ::testing::TestParamInfo<DiskCase>& row) { return row.param.name; });
+                         testsupport::CaseName());
 
 TEST_F(AssetsLibraryTest, AlbumFolderThatCannotBeMadeFailsTheWrite) {
   writeDeviceFile(kClipPath, sampleClip());

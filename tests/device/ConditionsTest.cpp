@@ -3,7 +3,8 @@
 // the defaults when it is absent, or an error that says why.
 #include "platform/device/Conditions.h"
 
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ostream>
 #include <string>
 
 using namespace std::string_literals;
@@ -26,12 +26,10 @@ std::string xml(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";
 }
 
-struct ConditionsCase {
-  const char* name;
+struct ConditionsCase : testsupport::NamedCase {
   std::function<void(const std::filesystem::path&)> make;  // lays out /device.plist
   const char* error;  // what the error says, or null when the file reads
 };
-void PrintTo(const ConditionsCase& row, std::ostream* out) { *out << row.name; }
 
 void writeTo(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -39,11 +37,11 @@ void writeTo(const std::filesystem::path& file, const std::string& bytes) {
 
 class ConditionsFile : public testing::TestWithParam<ConditionsCase> {
  protected:
-  testsupport::TempDeviceRoot root_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_P(ConditionsFile, ReadsOrSaysWhy) {
-  GetParam().make(root_.host(device::kConditionsPath));
+  GetParam().make(env_.host(device::kConditionsPath));
   std::string error;
   auto conditions = device::loadConditions(error);
   if (!GetParam().error) {
@@ -98,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                          writeTo(f, out + table + trailer);
                        },
                        "expand to too many nodes"}),
-    [](const testing::TestParamInfo<ConditionsCase>& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST(Conditions, AnAbsentFileGivesTheDefaults) {
-  testsupport::TempDeviceRoot root;
+  testsupport::DeviceEnvironment env;
   std::string error;
   auto conditions = device::loadConditions(error);
   ASSERT_TRUE(conditions) << error;

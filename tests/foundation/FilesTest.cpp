@@ -1,6 +1,6 @@
 #include "platform/foundation/Files.h"
 
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,32 +24,32 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 
 class FilesTest : public testing::Test {
  protected:
-  FilesTest() { root_.makeFolder("/var/mobile/Documents"); }
+  FilesTest() { env_.makeFolder("/var/mobile/Documents"); }
 
   std::string contents(std::string_view devicePath) {
-    std::ifstream in(root_.host(devicePath), std::ios::binary);
+    std::ifstream in(env_.host(devicePath), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   void put(std::string_view devicePath, const std::string& text) {
-    std::ofstream(root_.host(devicePath), std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(env_.host(devicePath), std::ios::binary | std::ios::trunc) << text;
   }
   mode_t modeOf(std::string_view devicePath) {
     struct stat info {};
-    EXPECT_EQ(::stat(root_.host(devicePath).c_str(), &info), 0);
+    EXPECT_EQ(::stat(env_.host(devicePath).c_str(), &info), 0);
     return info.st_mode & 07777;
   }
   std::size_t entriesIn(std::string_view devicePath) {
-    auto it = std::filesystem::directory_iterator(root_.host(devicePath));
+    auto it = std::filesystem::directory_iterator(env_.host(devicePath));
     return static_cast<std::size_t>(std::distance(it, std::filesystem::directory_iterator()));
   }
 
-  testsupport::TempDeviceRoot root_;
+  testsupport::DeviceEnvironment env_;
   const std::string path_ = "/var/mobile/Documents/tempVideo.mp4";
 };
 
 TEST_F(FilesTest, AtomicWriteReplacesTheFileRatherThanRewritingIt) {
   put(path_, "old clip");
-  std::filesystem::create_hard_link(root_.host(path_), root_.host("/var/mobile/Documents/link"));
+  std::filesystem::create_hard_link(env_.host(path_), env_.host("/var/mobile/Documents/link"));
   std::string error;
   ASSERT_TRUE(foundation::writeFileAtomically(path_, bytesOf("new clip"), &error)) << error;
   EXPECT_EQ(contents(path_), "new clip");
@@ -62,7 +62,7 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileRatherThanRewritingIt) {
 
 TEST_F(FilesTest, ExistingPermissionsCarryOverAndNewFilesFollowTheUmask) {
   put(path_, "old");
-  ::chmod(root_.host(path_).c_str(), 0604);
+  ::chmod(env_.host(path_).c_str(), 0604);
   ASSERT_TRUE(foundation::writeFileAtomically(path_, bytesOf("new"), nullptr));
   EXPECT_EQ(modeOf(path_), 0604u);
 
@@ -75,7 +75,7 @@ TEST_F(FilesTest, ExistingPermissionsCarryOverAndNewFilesFollowTheUmask) {
 
 TEST_F(FilesTest, FailedAtomicWriteLeavesTheDestinationAndNoTemporaryFile) {
   // A folder at the path: the temporary file is written, the rename fails.
-  root_.makeFolder(path_);
+  env_.makeFolder(path_);
   put(path_ + "/inside", "kept");
   std::string error;
   EXPECT_FALSE(foundation::writeFileAtomically(path_, bytesOf("clip"), &error));
@@ -89,7 +89,7 @@ TEST_F(FilesTest, WritesIntoAMissingFolderFail) {
   EXPECT_FALSE(foundation::writeFileAtomically("/var/mobile/Nowhere/x", bytesOf("x"), &error));
   EXPECT_NE(error.find("/var/mobile/Nowhere/x"), std::string::npos) << error;
   EXPECT_FALSE(foundation::writeFile("/var/mobile/Nowhere/x", bytesOf("x"), &error));
-  EXPECT_FALSE(std::filesystem::exists(root_.host("/var/mobile/Nowhere")));
+  EXPECT_FALSE(std::filesystem::exists(env_.host("/var/mobile/Nowhere")));
 }
 
 TEST_F(FilesTest, ReadsRegularFilesOnlyAndAnswersAtOnceForAnythingElse) {
@@ -100,7 +100,7 @@ TEST_F(FilesTest, ReadsRegularFilesOnlyAndAnswersAtOnceForAnythingElse) {
   EXPECT_FALSE(foundation::readFile("/var/mobile/Documents/missing"));
   EXPECT_FALSE(foundation::readFile("/var/mobile/Documents"));
   // Opening a FIFO for reading would wait for a writer forever.
-  ASSERT_EQ(::mkfifo(root_.host("/var/mobile/Documents/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(env_.host("/var/mobile/Documents/fifo").c_str(), 0644), 0);
   EXPECT_FALSE(foundation::readFile("/var/mobile/Documents/fifo"));
   EXPECT_FALSE(foundation::writeFile("/var/mobile/Documents/fifo", bytesOf("x"), nullptr));
 }
@@ -140,8 +140,8 @@ TEST_F(FilesTest, LeftoversOfDeadWritersGoAtTheNextWrite) {
   put(ours, "a write of this process under way");
 
   ASSERT_TRUE(foundation::writeFileAtomically(path_, bytesOf("clip"), nullptr));
-  EXPECT_FALSE(std::filesystem::exists(root_.host(leftover)));
-  EXPECT_TRUE(std::filesystem::exists(root_.host(ours))) << "a live writer's file stays";
+  EXPECT_FALSE(std::filesystem::exists(env_.host(leftover)));
+  EXPECT_TRUE(std::filesystem::exists(env_.host(ours))) << "a live writer's file stays";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/device/Events.h"
 #include "platform/foundation/NSString.h"
+#include "tests/support/DeviceEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,13 @@ using namespace foundation::literals;
 namespace {
 
 TEST(Log, EachCallIsOneLineOfExactlyTheFormattedTextAtItsLevel) {
-  device::EventRecorder recorder;
+  testsupport::DeviceEnvironment env;
   auto message = "class RCMeSectionHeader not found"_ns;
   NSLog("Downloading Started");
   CFLog(kCFLogLevelError, "[%s: %s:%d] %s: %@", "TessalyKlipo", "Tweak", 131, "ERROR", message.get());
   NSLog("%@/%@ %d%%", "/var/mobile"_ns.get(), "x.mp4"_ns.get(), 50);
   CFLog(kCFLogLevelDebug, "details");
-  EXPECT_EQ(recorder.events(),
+  EXPECT_EQ(env.events().events(),
             (std::vector<device::Event>{
                 {"log", "Downloading Started", kCFLogLevelWarning},
                 {"log", "[TessalyKlipo: Tweak:131] ERROR: class RCMeSectionHeader not found", kCFLogLevelError},

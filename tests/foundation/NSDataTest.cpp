@@ -5,8 +5,9 @@
 #include "platform/objc/Send.h"
 
 #include "apps/loopback/LoopbackHttpServer.h"
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/RefusingPort.h"
-#include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@
 #include <functional>
 #include <future>
 #include <iterator>
-#include <ostream>
 #include <string>
 #include <thread>
 
@@ -59,19 +59,19 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
 class NSDataTest : public testing::Test {
  protected:
   NSDataTest() {
-    root_.makeFolder("/var/mobile/Documents");
+    env_.makeFolder("/var/mobile/Documents");
     put("/var/mobile/Documents/secret", "device file");
   }
 
   void put(std::string_view devicePath, const std::string& text) {
-    std::ofstream(root_.host(devicePath), std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(env_.host(devicePath), std::ios::binary | std::ios::trunc) << text;
   }
   std::string contents(std::string_view devicePath) {
-    std::ifstream in(root_.host(devicePath), std::ios::binary);
+    std::ifstream in(env_.host(devicePath), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  testsupport::TempDeviceRoot root_;
+  testsupport::DeviceEnvironment env_;
   loopback::LoopbackHttpServer server_;
 };
 
@@ -111,12 +111,10 @@ TEST_F(NSDataTest, RedirectLoopEndsAfterABoundedNumberOfRequests) {
   EXPECT_EQ(server_.requestCount("/loop"), static_cast<std::size_t>(foundation::kMaxRedirects) + 1);
 }
 
-struct FailureCase {
-  const char* name;
+struct FailureCase : testsupport::NamedCase {
   // Scripts the server; gives the URL to read.
   std::function<std::string(loopback::LoopbackHttpServer&)> script;
 };
-void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
 
 class NSDataFailure : public NSDataTest, public testing::WithParamInterface<FailureCase> {};
 
@@ -171,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"fileUrlOnAnotherHost",
                     [](auto&) { return std::string("file://elsewhere/var/mobile/Documents/secret"); }},
         FailureCase{"missingFile", [](auto&) { return std::string("file:///var/mobile/Documents/missing"); }}),
-    [](const testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST_F(NSDataTest, NilUrlGivesNone) { EXPECT_FALSE(NSData::dataWithContentsOfURL(nullptr)); }
 
@@ -192,7 +190,7 @@ TEST_F(NSDataTest, StalledServerThatClosesFailsWhileOtherReadsGoOn) {
 TEST_F(NSDataTest, LargeFileBodyIsKeptInOneBufferOfItsSize) {
   constexpr std::size_t kSize = 64u << 20;
   auto expected = pattern(kSize);
-  auto file = root_.host("/clip-64MiB.mp4");
+  auto file = env_.host("/clip-64MiB.mp4");
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(expected.data()), kSize);
   server_.serveFile("/large.mp4", file);
 
@@ -307,7 +305,7 @@ TEST_F(NSDataTest, FileUrlsAndPathsNameDevicePaths) {
   EXPECT_FALSE(NSData::dataWithContentsOfFile(NSString::from("/var/mobile/Documents/missing").get()));
   EXPECT_FALSE(NSData::dataWithContentsOfFile(nullptr));
   // Opening a FIFO for reading would wait for a writer forever.
-  ASSERT_EQ(::mkfifo(root_.host("/var/mobile/Documents/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(env_.host("/var/mobile/Documents/fifo").c_str(), 0644), 0);
   EXPECT_FALSE(dataWithContentsOfURL("file:///var/mobile/Documents/fifo"));
 }
 
@@ -315,13 +313,11 @@ TEST_F(NSDataTest, FileUrlsAndPathsNameDevicePaths) {
 // second copy while it grows; a body that memory cannot hold is a read
 // without data, not the end of the process. Each row reads in a child
 // process whose address space is limited to what it has plus `headroom`.
-struct MemoryCase {
-  const char* name;
+struct MemoryCase : testsupport::NamedCase {
   std::size_t body;
   std::size_t headroom;
   bool read;
 };
-void PrintTo(const MemoryCase& row, std::ostream* out) { *out << row.name; }
 
 class NSDataMemory : public NSDataTest, public testing::WithParamInterface<MemoryCase> {};
 
@@ -338,7 +334,7 @@ TEST_P(NSDataMemory, ABodyIsHeldOnceOrNotAtAll) {
   GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit leaves";
 #endif
   const MemoryCase& row = GetParam();
-  auto file = root_.host("/body.mp4");
+  auto file = env_.host("/body.mp4");
   std::ofstream(file).close();
   std::filesystem::resize_file(file, row.body);  // sparse: nothing to write
   server_.serveFile("/body.mp4", file);
@@ -364,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MemoryCase{"TooLargeForMemory", std::size_t{256} << 20, std::size_t{64} << 20, false},
                     MemoryCase{"PastOneGibibyteWithRoomForOneCopy", (std::size_t{1} << 30) + 2825,
                                (std::size_t{1} << 30) + (std::size_t{48} << 20), true}),
-    [](const testing::TestParamInfo<MemoryCase>& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST_F(NSDataTest, WriteToFileAtomicallyOrInPlace) {
   auto data = objc::make<NSData>(std::vector<std::uint8_t>{'c', 'l', 'i', 'p'});

@@ -2,10 +2,10 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 using namespace objc::literals;
@@ -13,12 +13,10 @@ using namespace foundation::literals;
 
 namespace {
 
-struct BoolCase {
-  const char* name;
+struct BoolCase : testsupport::NamedCase {
   const char* text;
   bool expected;
 };
-void PrintTo(const BoolCase& row, std::ostream* out) { *out << row.name; }
 
 class StringBoolValue : public testing::TestWithParam<BoolCase> {};
 
@@ -38,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoolCase{"minusZeros", "-00000", false}, BoolCase{"empty", "", false},
                     BoolCase{"space", " ", false}, BoolCase{"plus", "+", false}, BoolCase{"plusPlus", "++", false},
                     BoolCase{"a", "a", false}, BoolCase{"underscoreTrue", "_true", false}),
-    [](const testing::TestParamInfo<BoolCase>& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST(StringFormat, ObjectsAndMixedConversions) {
   auto dir = "/var/mobile/Documents"_ns;

@@ -4,6 +4,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
+#include "tests/support/DeviceEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,13 @@ objc::Strong<NSTimer> schedule(double interval, id target, SEL selector, id user
 
 class NSTimerTest : public testing::Test {
  protected:
-  device::ManualClock clock_;
+  testsupport::DeviceEnvironment env_{testsupport::DeviceEnvironment::Root::None};
   RunLoop& loop_ = RunLoop::main();
   std::vector<Firing> log_;
 };
 
 TEST_F(NSTimerTest, FiresOnceAtItsDeadline) {
-  double start = clock_.now();
+  double start = env_.clock().now();
   auto target = objc::make<TimerTarget>(&log_);
   auto timer = schedule(0.2, target.objcId(), "setupPrefs"_sel, nullptr, false);
   EXPECT_TRUE(timer->isValid());

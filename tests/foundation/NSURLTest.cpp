@@ -2,12 +2,12 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Send.h"
 
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -25,14 +25,12 @@ objc::Strong<NSURL> urlWithString(std::string_view text) {
                                                      NSString::from(text).get());
 }
 
-struct ValidCase {
-  const char* name;
+struct ValidCase : testsupport::NamedCase {
   const char* text;
   std::optional<std::string> scheme;
   std::optional<std::string> path;
   bool isFile;
 };
-void PrintTo(const ValidCase& row, std::ostream* out) { *out << row.name; }
 
 class UrlParses : public testing::TestWithParam<ValidCase> {};
 
@@ -73,13 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"notUtf8HasNoPath", "/a%FFb", std::nullopt, std::nullopt, false},
         ValidCase{"networkPathReference", "//cdn.example.com/x.mp4", std::nullopt, "/x.mp4", false},
         ValidCase{"subDelimiters", "/a!$&'()*+,;=:@b", std::nullopt, "/a!$&'()*+,;=:@b", false}),
-    [](const testing::TestParamInfo<ValidCase>& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
-struct InvalidCase {
-  const char* name;
+struct InvalidCase : testsupport::NamedCase {
   std::string_view text;
 };
-void PrintTo(const InvalidCase& row, std::ostream* out) { *out << row.name; }
 
 class UrlRejects : public testing::TestWithParam<InvalidCase> {};
 
@@ -101,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The address was handed on as a C string, so text after a
                     // NUL went unchecked.
                     InvalidCase{"nulInIpv6", "http://[::1\0zz]/"sv}),
-    [](const testing::TestParamInfo<InvalidCase>& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST(Url, NilTextGivesNone) { EXPECT_FALSE(NSURL::URLWithString(nullptr)); }
 
@@ -116,8 +112,8 @@ TEST(Url, KeepsHostAndPort) {
 }
 
 TEST(Url, FileUrlWithPathEscapesAndRoundTrips) {
-  testsupport::TempDeviceRoot root;
-  root.makeFolder("/var/mobile/Documents");
+  testsupport::DeviceEnvironment env;
+  env.makeFolder("/var/mobile/Documents");
   auto make = [](const char* path) {
     return objc::send<objc::Strong<NSURL>(NSString*)>(NSURL::objcClass(), "fileURLWithPath:"_sel,
                                                        NSString::from(path).get());

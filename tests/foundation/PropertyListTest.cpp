@@ -11,8 +11,8 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Send.h"
 
+#include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
-#include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -34,14 +34,14 @@ const char* const kPrefsPath = "/var/mobile/Library/Preferences/TessalyPrefs.pli
 
 class PropertyListTest : public testing::Test {
  protected:
-  PropertyListTest() { root_.makeFolder("/var/mobile/Library/Preferences"); }
+  PropertyListTest() { env_.makeFolder("/var/mobile/Library/Preferences"); }
 
   void writeRaw(const std::string& bytes) {
-    std::ofstream out(root_.host(kPrefsPath), std::ios::binary | std::ios::trunc);
+    std::ofstream out(env_.host(kPrefsPath), std::ios::binary | std::ios::trunc);
     out << bytes;
   }
   std::string readRaw() {
-    std::ifstream in(root_.host(kPrefsPath), std::ios::binary);
+    std::ifstream in(env_.host(kPrefsPath), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
@@ -50,7 +50,7 @@ class PropertyListTest : public testing::Test {
                                                               NSString::from(kPrefsPath).get());
   }
 
-  testsupport::TempDeviceRoot root_;
+  testsupport::DeviceEnvironment env_;
 };
 
 objc::Strong<NSObject> value(const objc::Strong<NSDictionary>& d, const char* key) {
@@ -154,11 +154,9 @@ TEST_F(PropertyListTest, ReadsAPreferencesFileAsTheSettingsAppWritesIt) {
   EXPECT_FALSE(value(prefs, "redirect2"));
 }
 
-struct MalformedCase {
-  const char* name;
+struct MalformedCase : testsupport::NamedCase {
   std::function<void(const std::filesystem::path&)> make;  // lays out the file
 };
-void PrintTo(const MalformedCase& row, std::ostream* out) { *out << row.name; }
 
 // The binary encoding of `root`, made through a scratch file in the device root.
 std::string binaryOf(NSObject* root) {
@@ -226,7 +224,7 @@ std::string nestedBinary(std::size_t depth) {
 class PropertyListMalformed : public PropertyListTest, public testing::WithParamInterface<MalformedCase> {};
 
 TEST_P(PropertyListMalformed, GivesNone) {
-  GetParam().make(root_.host(kPrefsPath));
+  GetParam().make(env_.host(kPrefsPath));
   EXPECT_FALSE(load(NSDictionary::objcClass()));
   EXPECT_FALSE(load(NSMutableDictionary::objcClass()));
 }
@@ -302,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                         writeTo(f, "<plist version=\"1.0\"><dict><key>hide</key><array>" + dicts +
                                        "</array></dict></plist>");
                       }}),
-    [](const testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 // UTF-16 text of `ascii`, in either byte order.
 std::string utf16(std::string_view ascii, bool bigEndian) {
@@ -314,11 +312,9 @@ std::string utf16(std::string_view ascii, bool bigEndian) {
 const std::string kHideTrueXml =
     "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist version=\"1.0\"><dict><key>hide</key><true/></dict></plist>";
 
-struct ReadableCase {
-  const char* name;
+struct ReadableCase : testsupport::NamedCase {
   std::function<std::string()> bytes;  // a list in which "hide" reads true
 };
-void PrintTo(const ReadableCase& row, std::ostream* out) { *out << row.name; }
 
 class PropertyListReadable : public PropertyListTest, public testing::WithParamInterface<ReadableCase> {};
 
@@ -353,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return "<plist version=\"1.0\"><dict><key>hide</key><true/>"
                               "<key>other</key><string>a\0b</string></dict></plist>"s;
                      }}),
-    [](const testing::TestParamInfo<ReadableCase>& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 // A NUL inside a UTF-16 or XML string is kept, not cut short. (libplist
 // ends a binary ASCII string at its first NUL, which changes no boolean
@@ -389,12 +385,10 @@ TEST_F(PropertyListTest, HandMadeBinaryListsRead) {
   EXPECT_EQ(as<NSArray>(value(prefs, "other"))->count(), 0u);
 }
 
-struct NestingCase {
-  const char* name;
+struct NestingCase : testsupport::NamedCase {
   std::function<std::string()> bytes;
   bool reads;
 };
-void PrintTo(const NestingCase& row, std::ostream* out) { *out << row.name; }
 
 class PropertyListNesting : public PropertyListTest, public testing::WithParamInterface<NestingCase> {};
 
@@ -411,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PropertyListNesting,
                                          NestingCase{"xml513", [] { return nestedXml(513); }, false},
                                          NestingCase{"binary512", [] { return nestedBinary(512); }, true},
                                          NestingCase{"binary513", [] { return nestedBinary(513); }, false}),
-                         [](const testing::TestParamInfo<NestingCase>& row) { return std::string(row.param.name); });
+                         testsupport::CaseName());
 
 TEST_F(PropertyListTest, WritingReplacesTheFileAtomically) {
   std::string error;
@@ -438,7 +432,7 @@ TEST_F(PropertyListTest, WritingReplacesTheFileAtomically) {
   ASSERT_TRUE(
       foundation::writePropertyList(second.get(), kPrefsPath, foundation::PropertyListFormat::Binary, &error));
   EXPECT_FALSE(as<NSNumber>(value(load(NSDictionary::objcClass()), "enable"))->boolValue());
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_.host("/var/mobile/Library/Preferences")),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(env_.host("/var/mobile/Library/Preferences")),
                           std::filesystem::directory_iterator()),
             1)
       << "no temporary file is left behind";

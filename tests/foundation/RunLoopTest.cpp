@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include "platform/device/Clock.h"
+#include "tests/support/DeviceEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 class RunLoopTest : public testing::Test {
  protected:
-  device::ManualClock clock_;
+  testsupport::DeviceEnvironment env_{testsupport::DeviceEnvironment::Root::None};
   RunLoop& loop_ = RunLoop::main();
   std::vector<std::string> order_;
 
@@ -50,7 +51,7 @@ TEST_F(RunLoopTest, TimersFireInDeadlineOrderAfterTheTurnsTasks) {
   loop_.schedule(0.2, record("0.2 second"));
   loop_.schedule(0, record("now"));
   loop_.post(record("posted"));
-  clock_.advance(0.3);
+  env_.clock().advance(0.3);
   loop_.runOnce();
   EXPECT_EQ(order_, (std::vector<std::string>{"posted", "now", "0.1", "0.2 first", "0.2 second", "0.3"}));
 }
@@ -58,11 +59,11 @@ TEST_F(RunLoopTest, TimersFireInDeadlineOrderAfterTheTurnsTasks) {
 TEST_F(RunLoopTest, TimerNeverFiresBeforeItsDeadline) {
   loop_.schedule(0.7, record("fired"));
   loop_.runUntilIdle();
-  clock_.advance(0.69);
+  env_.clock().advance(0.69);
   loop_.runUntilIdle();
   EXPECT_TRUE(order_.empty());
   EXPECT_EQ(loop_.pendingTimers(), 1u);
-  clock_.advance(0.01);
+  env_.clock().advance(0.01);
   loop_.runUntilIdle();
   EXPECT_EQ(order_, (std::vector<std::string>{"fired"}));
   EXPECT_EQ(loop_.pendingTimers(), 0u);

@@ -1,7 +1,6 @@
 // A disk that cannot take the temporary clip. The process's file-size limit
 // stands for the full disk: past it a write fails (EFBIG, with SIGXFSZ
 // ignored) exactly where a full disk fails with ENOSPC.
-#include "tests/hook/Clips.h"
 #include "tests/hook/HostFixture.h"
 
 #include "platform/assetslibrary/Album.h"
@@ -11,6 +10,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/uikit/UIAlertController.h"
 #include "apps/loopback/LoopbackHttpServer.h"
+#include "tests/support/Clips.h"
 
 #include <sys/resource.h>
 
@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 namespace hooktest {
 namespace {
 
+using testsupport::readFile;
+using testsupport::sampleClip;
 
 class DiskFull : public HostFixture {
  protected:
@@ -37,19 +39,9 @@ class DiskFull : public HostFixture {
   }
 
   void save(const std::string& path) {
-    if (!app_) app_ = &launch();
-    auto viewer = app_->openClip(NSURL::URLWithString(NSString::from(server_.url(path)).get()).get());
-    ASSERT_TRUE(pressAndPickSaveGIF(viewer.get()));
-    std::size_t outcomes = outcomesSeen() + 1;
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcomesSeen() >= outcomes; }, 30s));
-  }
-  std::size_t outcomesSeen() const {
-    std::size_t seen = 0;
-    for (const auto& t : events_.texts("overlay")) seen += (t == "DONE!" || t == "ERROR. Try Again.");
-    return seen;
-  }
-  std::filesystem::path temporaryClip() const {
-    return device::resolve(device::process().dataContainer + "/Documents/tempVideo.mp4");
+    std::size_t outcomes = outcomesShown() + 1;
+    startSave(server_.url(path));
+    ASSERT_TRUE(waitForOutcomes(outcomes));
   }
   std::vector<std::string> documents() const {
     std::vector<std::string> names;
@@ -60,17 +52,16 @@ class DiskFull : public HostFixture {
   }
 
   loopback::LoopbackHttpServer server_;
-  host::HostApplication* app_ = nullptr;
 };
 
 TEST_F(DiskFull, TheSaveGoesOnAndEndsInAnErrorWithNoPartialFile) {
   const std::string clip = sampleClip();
   server_.serveBytes("/clip.mp4", clip);
-  app_ = &launch();
+  app();
   limitFileSize(clip.size() / 2);
   save("/clip.mp4");
 
-  EXPECT_EQ(events_.texts("overlay"),
+  EXPECT_EQ(env_.events().texts("overlay"),
             (std::vector<std::string>{"Downloading", "Saving", "Importing", "ERROR. Try Again."}));
   auto lines = logLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "File Saved !"), lines.end());
@@ -87,13 +78,13 @@ TEST_F(DiskFull, AClipFromAnEarlierSaveStaysWholeAndIsNotImportedAgain) {
   server_.serveBytes("/first.mp4", first);
   server_.serveBytes("/second.mp4", second);
   save("/first.mp4");
-  ASSERT_EQ(events_.texts("overlay").back(), "DONE!");
+  ASSERT_EQ(env_.events().texts("overlay").back(), "DONE!");
 
   limitFileSize(first.size() + 1024);
   save("/second.mp4");
   ASSERT_TRUE(assetslibrary::waitForImports(30s));
   limitFileSize(RLIM_INFINITY);
-  EXPECT_EQ(events_.texts("overlay").back(), "ERROR. Try Again.");
+  EXPECT_EQ(env_.events().texts("overlay").back(), "ERROR. Try Again.");
   EXPECT_EQ(readFile(temporaryClip()), first);
   EXPECT_EQ(documents(), std::vector<std::string>{"tempVideo.mp4"});
   auto album = assetslibrary::albumAssets();

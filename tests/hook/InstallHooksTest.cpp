@@ -49,7 +49,7 @@ TEST_P(InstallHooksIdentity, AnotherProcessStaysInert) {
   // Let the loader open the library whatever the process, as a filter that
   // names every process would.
   install({});
-  std::filesystem::remove(hostPath("/Library/MobileSubstrate/DynamicLibraries/TessalyKlipo.plist"));
+  std::filesystem::remove(env_.host("/Library/MobileSubstrate/DynamicLibraries/TessalyKlipo.plist"));
   setPreferences({{"enable", boolean(true)}, {"hide", boolean(true)}});
   host::HostOptions options;
   options.bundleIdentifier = GetParam().bundleIdentifier;

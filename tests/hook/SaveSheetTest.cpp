@@ -3,6 +3,7 @@
 #include "tests/hook/HostFixture.h"
 
 #include "platform/device/Conditions.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIAlertAction.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
@@ -15,31 +16,7 @@ using namespace foundation::literals;
 namespace hooktest {
 namespace {
 
-class SaveSheet : public HostFixture {
- protected:
-  objc::Strong<RCGIFViewController> openViewer() {
-    if (!app_) app_ = &launch();
-    auto viewer = app_->openClip(nullptr);
-    RunLoop::main().fastForwardBy(1.0);
-    return viewer;
-  }
-  static UILongPressGestureRecognizer* recognizerOf(RCGIFViewController* viewer) {
-    const auto& all = viewer->view()->gestureRecognizers();
-    return all.size() == 1 ? objc::as<UILongPressGestureRecognizer>(all.front()->self()) : nullptr;
-  }
-  static void press(RCGIFViewController* viewer, double seconds) {
-    viewer->view()->touchDown({10, 10});
-    RunLoop::main().fastForwardBy(seconds);
-    viewer->view()->touchUp();
-    RunLoop::main().fastForwardBy(1.0);
-  }
-  static objc::Strong<UIAlertController> sheetOf(RCGIFViewController* viewer) {
-    auto presented = viewer->presentedViewController();
-    return objc::retain(presented ? objc::as<UIAlertController>(presented->self()) : nullptr);
-  }
-
-  host::HostApplication* app_ = nullptr;
-};
+class SaveSheet : public HostFixture {};
 
 TEST_F(SaveSheet, EnabledViewersGetTheRecognizerBeforeTheHostsOwnSetUp) {
   setPreference("enable", true);
@@ -53,13 +30,13 @@ TEST_F(SaveSheet, EnabledViewersGetTheRecognizerBeforeTheHostsOwnSetUp) {
 }
 
 struct DisabledCase : testsupport::NamedCase {
-  std::function<void(HostFixture&)> prepare;
+  std::function<void()> prepare;
 };
 
 class SaveSheetDisabled : public SaveSheet, public ::testing::WithParamInterface<DisabledCase> {};
 
 TEST_P(SaveSheetDisabled, NoRecognizerAndTheHostsOwnSetUpStillRuns) {
-  GetParam().prepare(*this);
+  GetParam().prepare();
   auto viewer = openViewer();
   EXPECT_TRUE(viewer->view()->gestureRecognizers().empty());
   EXPECT_EQ(viewer->ownLoads(), 1);
@@ -68,9 +45,9 @@ TEST_P(SaveSheetDisabled, NoRecognizerAndTheHostsOwnSetUpStillRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Preferences, SaveSheetDisabled,
-    ::testing::Values(DisabledCase{"EnableFalse", [](HostFixture& f) { f.setPreference("enable", false); }},
-                      DisabledCase{"EnableAbsent", [](HostFixture& f) { f.setPreference("hide", true); }},
-                      DisabledCase{"NoFile", [](HostFixture& f) { f.removePreferencesFile(); }}),
+    ::testing::Values(DisabledCase{"EnableFalse", [] { setPreference("enable", false); }},
+                      DisabledCase{"EnableAbsent", [] { setPreference("hide", true); }},
+                      DisabledCase{"NoFile", [] { removePreferencesFile(); }}),
     testsupport::CaseName());
 
 TEST_F(SaveSheet, EachViewerGetsItsOwnRecognizerFromAFreshRead) {
@@ -142,9 +119,9 @@ TEST_F(SaveSheet, CancelEnablesTheRecognizerThenDismissesTheViewerAnimated) {
   EXPECT_TRUE(viewer->isBeingDismissed()) << "an unanimated dismissal would be over by now";
   RunLoop::main().fastForwardBy(1.0);
   EXPECT_FALSE(viewer->isBeingDismissed());
-  EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"UIAlertController", "RCGIFViewController"}));
+  EXPECT_EQ(env_.events().texts("dismiss"), (std::vector<std::string>{"UIAlertController", "RCGIFViewController"}));
   EXPECT_FALSE(viewer->presentedViewController());
-  EXPECT_FALSE(app_->rootViewController()->presentedViewController());
+  EXPECT_FALSE(app().rootViewController()->presentedViewController());
   // The recognizer works again.
   press(viewer.get(), 0.7);
   EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
@@ -161,7 +138,7 @@ TEST_F(SaveSheet, TheSheetOwnsTheRecognizerButNotTheViewer) {
 
   viewer->view()->removeGestureRecognizer(recognizer.lock().get());
   EXPECT_TRUE(recognizer.lock());  // the actions' closures hold it
-  app_->rootViewController()->dismissViewControllerAnimated(false, nullptr);
+  app().rootViewController()->dismissViewControllerAnimated(false, nullptr);
   RunLoop::main().fastForwardBy(1.0);
   viewer = nullptr;
   EXPECT_FALSE(weakViewer.lock());  // nothing of the sheet kept it
@@ -170,10 +147,7 @@ TEST_F(SaveSheet, TheSheetOwnsTheRecognizerButNotTheViewer) {
 }
 
 TEST_F(SaveSheet, WithoutTheAlertClassesAPressOffersNothingAndLeavesTheRecognizerEnabled) {
-  device::Conditions old;
-  old.systemVersion = "7.1";
-  std::string error;
-  ASSERT_TRUE(device::saveConditions(old, error)) << error;
+  env_.setConditions([](device::Conditions& c) { c.systemVersion = "7.1"; });
   setPreference("enable", true);
   auto viewer = openViewer();
   press(viewer.get(), 0.7);

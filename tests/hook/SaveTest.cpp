@@ -1,7 +1,6 @@
 // Saves end to end: the hook library in the host, a real HTTP server on
 // loopback, the download on a worker thread, the write into the host's
 // Documents folder, the import into the album on the photo library's thread.
-#include "tests/hook/Clips.h"
 #include "tests/hook/HostFixture.h"
 
 #include "platform/assetslibrary/ALAssetsLibrary.h"
@@ -12,10 +11,12 @@
 #include "platform/device/Process.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/hud/ProgressHUD.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
 #include "apps/loopback/LoopbackHttpServer.h"
+#include "tests/support/Clips.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/RefusingPort.h"
 
@@ -31,6 +32,10 @@ using namespace std::chrono_literals;
 
 namespace hooktest {
 namespace {
+
+using testsupport::paddedClip;
+using testsupport::readFile;
+using testsupport::sampleClip;
 
 // The photo library's answers, seen on its threads: the URL each import was
 // handed is noted, and a test may change the answer.
@@ -54,34 +59,13 @@ class Save : public HostFixture {
   }
   ~Save() override { assetslibrary::setImportAnswerFunction(previousAnswer_); }
 
-  // Opens a clip viewer on `url`, long-presses it and picks "Save GIF".
-  objc::Strong<RCGIFViewController> startSave(const std::string& url) {
-    if (!app_) app_ = &launch();
-    auto viewer = app_->openClip(url.empty() ? nullptr : NSURL::URLWithString(NSString::from(url).get()).get());
-    EXPECT_TRUE(pressAndPickSaveGIF(viewer.get()));
-    return viewer;
-  }
-
-  // Runs the main loop until the overlay shows an outcome.
-  bool waitForOutcome(std::size_t outcomes = 1) {
-    return RunLoop::main().runUntil(
-        [&] {
-          std::size_t seen = 0;
-          for (const auto& t : events_.texts("overlay")) seen += (t == "DONE!" || t == "ERROR. Try Again.");
-          return seen >= outcomes;
-        },
-        30s);
-  }
-
   // Lets a save that ends early (no data) finish: its download task has run
   // and nothing it queued is left.
   void settle() {
     ASSERT_TRUE(dispatch::waitForGlobalQueueIdle(30s));
-    RunLoop::main().runUntilIdle();
+    env_.runUntilIdle();
   }
 
-  static std::string temporaryClipPath() { return device::process().dataContainer + "/Documents/tempVideo.mp4"; }
-  std::filesystem::path temporaryClip() const { return device::resolve(temporaryClipPath()); }
   static std::vector<std::string> importURLs() {
     std::lock_guard lock(imports.mutex);
     return imports.urls;
@@ -93,13 +77,9 @@ class Save : public HostFixture {
     }
     return lines;
   }
-  static UILongPressGestureRecognizer* recognizerOf(RCGIFViewController* viewer) {
-    return objc::as<UILongPressGestureRecognizer>(viewer->view()->gestureRecognizers().front()->self());
-  }
 
   assetslibrary::AnswerFunction previousAnswer_;
   loopback::LoopbackHttpServer server_;
-  host::HostApplication* app_ = nullptr;
 };
 
 TEST_F(Save, SavesTheClipIntoTheAlbum) {
@@ -112,30 +92,30 @@ TEST_F(Save, SavesTheClipIntoTheAlbum) {
   auto* recognizer = recognizerOf(viewer.get());
 
   auto shown = [&](const char* text) {
-    auto texts = events_.texts("overlay");
+    auto texts = env_.events().texts("overlay");
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   };
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return shown("Importing"); }, 30s));
   // Set in the turn that showed "Importing", before the import started: no
   // answer of the import can have come back within that turn.
   EXPECT_TRUE(recognizer->isEnabled());
-  ASSERT_TRUE(waitForOutcome());
-  EXPECT_TRUE(events_.texts("overlay-hidden").empty()) << "an unanimated hiding would be over by now";
+  ASSERT_TRUE(waitForOutcomes(1));
+  EXPECT_TRUE(env_.events().texts("overlay-hidden").empty()) << "an unanimated hiding would be over by now";
   RunLoop::main().fastForwardBy(1.0);
 
   EXPECT_EQ(loggedOnMain, false);
   EXPECT_EQ(fileAtSaving, false) << "\"Saving\" comes before the write";
   EXPECT_EQ(importURLs(), std::vector<std::string>{temporaryClipPath()}) << "the path text, no scheme, no escaping";
-  EXPECT_EQ(events_.texts("overlay"), (std::vector<std::string>{"Downloading", "Saving", "Importing", "DONE!"}));
-  EXPECT_EQ(events_.texts("overlay-hidden").size(), 1u);
+  EXPECT_EQ(env_.events().texts("overlay"), (std::vector<std::string>{"Downloading", "Saving", "Importing", "DONE!"}));
+  EXPECT_EQ(env_.events().texts("overlay-hidden").size(), 1u);
   EXPECT_EQ(saveLogLines(), (std::vector<std::string>{"Downloading Started", "File Saved !"}));
   auto album = assetslibrary::albumAssets();
   ASSERT_EQ(album, std::vector<std::string>{"/var/mobile/Media/DCIM/100APPLE/IMG_0001.MP4"});
-  EXPECT_EQ(events_.texts("asset"), album);
+  EXPECT_EQ(env_.events().texts("asset"), album);
   EXPECT_EQ(readFile(device::resolve(album[0])), sampleClip());
   EXPECT_EQ(readFile(temporaryClip()), sampleClip());  // stays after the import
   EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
-  EXPECT_FALSE(app_->rootViewController()->presentedViewController());  // the viewer was dismissed
+  EXPECT_FALSE(app().rootViewController()->presentedViewController());  // the viewer was dismissed
   EXPECT_EQ(server_.requestCount("/clip.mp4"), 1u);
 }
 
@@ -163,17 +143,17 @@ TEST_F(Save, TheDownloadRunsAfterTheViewerIsDismissedAndHoldsNothingOfIt) {
   RunLoop::main().fastForwardBy(1.0);
   EXPECT_EQ(overlay->alpha(), 1.0);
   EXPECT_FALSE(viewer->isBeingDismissed());
-  EXPECT_EQ(events_.texts("overlay"), std::vector<std::string>{"Downloading"});
+  EXPECT_EQ(env_.events().texts("overlay"), std::vector<std::string>{"Downloading"});
   EXPECT_FALSE(recognizerOf(viewer.get())->isEnabled());
-  EXPECT_FALSE(app_->rootViewController()->presentedViewController());
-  EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"UIAlertController", "RCGIFViewController"}));
+  EXPECT_FALSE(app().rootViewController()->presentedViewController());
+  EXPECT_EQ(env_.events().texts("dismiss"), (std::vector<std::string>{"UIAlertController", "RCGIFViewController"}));
 
   objc::Weak<RCGIFViewController> gone = viewer;
   viewer = nullptr;
   EXPECT_FALSE(gone.lock()) << "the download still under way keeps the viewer";
   server_.closeStalled();
   settle();
-  EXPECT_EQ(events_.texts("overlay"), std::vector<std::string>{"Downloading"});
+  EXPECT_EQ(env_.events().texts("overlay"), std::vector<std::string>{"Downloading"});
 }
 
 // A read that brings no data ends the save silently: "Downloading" stays,
@@ -189,8 +169,8 @@ TEST_P(SaveFailedDownload, LeavesDownloadingAndWritesNothing) {
   settle();
   RunLoop::main().fastForwardBy(1.0);
   settle();
-  EXPECT_EQ(events_.texts("overlay"), std::vector<std::string>{"Downloading"});
-  EXPECT_TRUE(events_.texts("overlay-hidden").empty());
+  EXPECT_EQ(env_.events().texts("overlay"), std::vector<std::string>{"Downloading"});
+  EXPECT_TRUE(env_.events().texts("overlay-hidden").empty());
   EXPECT_EQ(saveLogLines(), std::vector<std::string>{"Downloading Started"});
   EXPECT_FALSE(std::filesystem::exists(temporaryClip()));
   EXPECT_TRUE(assetslibrary::albumAssets().empty());
@@ -233,11 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Save, ContentThatIsNotAVideoEndsInAnErrorWithTheOverlayShown) {
   server_.serveBytes("/clip.mp4", "<html>not a clip</html>");
   auto viewer = startSave(server_.url("/clip.mp4"));
-  ASSERT_TRUE(waitForOutcome());
+  ASSERT_TRUE(waitForOutcomes(1));
   RunLoop::main().fastForwardBy(1.0);
-  EXPECT_EQ(events_.texts("overlay"),
+  EXPECT_EQ(env_.events().texts("overlay"),
             (std::vector<std::string>{"Downloading", "Saving", "Importing", "ERROR. Try Again."}));
-  EXPECT_TRUE(events_.texts("overlay-hidden").empty());
+  EXPECT_TRUE(env_.events().texts("overlay-hidden").empty());
   EXPECT_TRUE(assetslibrary::albumAssets().empty());
   EXPECT_EQ(readFile(temporaryClip()), "<html>not a clip</html>");
   EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
@@ -263,10 +243,10 @@ TEST_P(SaveImportAnswer, AnAssetURLIsASuccess) {
   }
   server_.serveBytes("/clip.mp4", sampleClip());
   startSave(server_.url("/clip.mp4"));
-  ASSERT_TRUE(waitForOutcome());
+  ASSERT_TRUE(waitForOutcomes(1));
   RunLoop::main().fastForwardBy(1.0);
-  EXPECT_EQ(events_.texts("overlay").back(), GetParam().succeeds ? "DONE!" : "ERROR. Try Again.");
-  EXPECT_EQ(events_.texts("overlay-hidden").size(), GetParam().succeeds ? 1u : 0u);
+  EXPECT_EQ(env_.events().texts("overlay").back(), GetParam().succeeds ? "DONE!" : "ERROR. Try Again.");
+  EXPECT_EQ(env_.events().texts("overlay-hidden").size(), GetParam().succeeds ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Save, AnEmptyBodyIsDataAndIsWrittenAndImported) {
   server_.serveBytes("/clip.mp4", "");
   startSave(server_.url("/clip.mp4"));
-  ASSERT_TRUE(waitForOutcome());
-  EXPECT_EQ(events_.texts("overlay").back(), "ERROR. Try Again.");
+  ASSERT_TRUE(waitForOutcomes(1));
+  EXPECT_EQ(env_.events().texts("overlay").back(), "ERROR. Try Again.");
   ASSERT_TRUE(std::filesystem::exists(temporaryClip()));
   EXPECT_EQ(std::filesystem::file_size(temporaryClip()), 0u);
 }
@@ -295,11 +275,11 @@ TEST_F(Save, AnEmptyBodyIsDataAndIsWrittenAndImported) {
 // with the recognizer enabled for the next press.
 TEST_F(Save, AFailedWriteEndsInAnErrorWithoutImporting) {
   server_.serveBytes("/clip.mp4", sampleClip());
-  app_ = &launch();
+  app();
   std::filesystem::remove_all(temporaryClip().parent_path());  // no Documents folder: the write fails
   auto viewer = startSave(server_.url("/clip.mp4"));
-  ASSERT_TRUE(waitForOutcome());
-  EXPECT_EQ(events_.texts("overlay"),
+  ASSERT_TRUE(waitForOutcomes(1));
+  EXPECT_EQ(env_.events().texts("overlay"),
             (std::vector<std::string>{"Downloading", "Saving", "Importing", "ERROR. Try Again."}));
   EXPECT_EQ(saveLogLines(), (std::vector<std::string>{"Downloading Started", "File Saved !"}));
   EXPECT_TRUE(recognizerOf(viewer.get())->isEnabled());
@@ -314,7 +294,7 @@ TEST_F(Save, OverlappingSavesEachImportTheirOwnClip) {
   server_.serveBytes("/second.mp4", second);
   startSave(server_.url("/first.mp4"));
   startSave(server_.url("/second.mp4"));
-  ASSERT_TRUE(waitForOutcome(2));
+  ASSERT_TRUE(waitForOutcomes(2));
   auto album = assetslibrary::albumAssets();
   ASSERT_EQ(album.size(), 2u);
   std::multiset<std::string> imported{readFile(device::resolve(album[0])), readFile(device::resolve(album[1]))};
@@ -325,9 +305,9 @@ TEST_F(Save, TheNextSaveReplacesTheTemporaryClip) {
   server_.serveBytes("/first.mp4", sampleClip());
   server_.serveBytes("/second.mp4", paddedClip(100));
   startSave(server_.url("/first.mp4"));
-  ASSERT_TRUE(waitForOutcome(1));
+  ASSERT_TRUE(waitForOutcomes(1));
   startSave(server_.url("/second.mp4"));
-  ASSERT_TRUE(waitForOutcome(2));
+  ASSERT_TRUE(waitForOutcomes(2));
   EXPECT_EQ(readFile(temporaryClip()), paddedClip(100));
   EXPECT_EQ(assetslibrary::albumAssets().size(), 2u);
 }

@@ -25,34 +25,27 @@ class UserNames : public HostFixture {
     EXPECT_EQ(header->utf8(), author->utf8());
     return author->utf8();
   }
-  host::HostApplication& app() {
-    if (!app_) app_ = &launch();
-    return *app_;
-  }
-
- private:
-  host::HostApplication* app_ = nullptr;
 };
 
 // The reading rule: what the file holds under "hide", and whether it hides.
 struct ReadingCase : testsupport::NamedCase {
-  std::function<void(HostFixture&)> prepare;
+  std::function<void()> prepare;
   bool hides;
 };
 
 class PreferenceReading : public UserNames, public ::testing::WithParamInterface<ReadingCase> {};
 
 TEST_P(PreferenceReading, DecidesWhatTheLabelsReceive) {
-  GetParam().prepare(*this);
+  GetParam().prepare();
   EXPECT_EQ(shownText("u/reader"), GetParam().hides ? "Hello World" : "u/reader");
 }
 
 ReadingCase withHide(const char* name, objc::Strong<NSObject> value, bool hides) {
-  return {name, [value](HostFixture& f) { f.setPreferences({{"hide", value}}); }, hides};
+  return {name, [value] { setPreferences({{"hide", value}}); }, hides};
 }
 
 ReadingCase withFile(const char* name, std::string bytes, bool hides) {
-  return {name, [bytes](HostFixture& f) { f.writePreferencesFile(bytes); }, hides};
+  return {name, [bytes] { writePreferencesFile(bytes); }, hides};
 }
 
 const char* const kXmlHideTrue =
@@ -63,14 +56,14 @@ const char* const kXmlHideTrue =
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferenceReading,
     ::testing::Values(
-        ReadingCase{"NoFile", [](HostFixture& f) { f.removePreferencesFile(); }, false},
+        ReadingCase{"NoFile", [] { removePreferencesFile(); }, false},
         withFile("EmptyFile", "", false), withFile("NotAPropertyList", "hide = YES\n", false),
         withFile("ArrayRoot", "<plist version=\"1.0\"><array><string>hide</string><true/></array></plist>", false),
         withFile("XmlEncoding", kXmlHideTrue, true), withHide("BinaryTrue", boolean(true), true),
         withHide("False", boolean(false), false),
-        ReadingCase{"KeyAbsent", [](HostFixture& f) { f.setPreferences({{"enable", boolean(true)}}); }, false},
+        ReadingCase{"KeyAbsent", [] { setPreferences({{"enable", boolean(true)}}); }, false},
         ReadingCase{"OnlyRedirects",
-                    [](HostFixture& f) { f.setPreferences({{"redirect1", boolean(true)}, {"redirect2", boolean(true)}}); },
+                    [] { setPreferences({{"redirect1", boolean(true)}, {"redirect2", boolean(true)}}); },
                     false},
         withHide("StringYES", text("YES"), true), withHide("StringTrue", text("true"), true),
         withHide("StringOne", text("1"), true), withHide("StringNO", text("NO"), false),

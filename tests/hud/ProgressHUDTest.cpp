@@ -5,6 +5,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/objc/Send.h"
+#include "tests/support/DeviceEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,11 @@ class ProgressHUDTest : public ::testing::Test {
 
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
-    for (const auto& e : events_.events()) out.push_back(e.kind + ": " + e.text);
+    for (const auto& e : env_.events().events()) out.push_back(e.kind + ": " + e.text);
     return out;
   }
 
-  device::ManualClock clock_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
   objc::Strong<UIView> view_;
 };
 
@@ -66,7 +66,7 @@ TEST_F(ProgressHUDTest, HidingDuringTheFadeInFadesOutFromWhereItGot) {
   RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
   EXPECT_EQ(overlay->alpha(), 0.0);
   EXPECT_FALSE(overlay->superview());
-  EXPECT_EQ(events_.texts("overlay-hidden").size(), 1u);
+  EXPECT_EQ(env_.events().texts("overlay-hidden").size(), 1u);
 }
 
 TEST_F(ProgressHUDTest, EverySetTextIsShown) {
@@ -103,7 +103,7 @@ TEST_F(ProgressHUDTest, UnanimatedHidingRemovesAtOnceAndEndsAFade) {
   overlay->hide(false);
   EXPECT_FALSE(overlay->superview());
   RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
-  EXPECT_EQ(events_.texts("overlay-hidden"), std::vector<std::string>{"Saving"});
+  EXPECT_EQ(env_.events().texts("overlay-hidden"), std::vector<std::string>{"Saving"});
 }
 
 TEST_F(ProgressHUDTest, TheFadeKeepsTheOverlayAliveWhenNothingElseDoes) {
@@ -117,7 +117,7 @@ TEST_F(ProgressHUDTest, TheFadeKeepsTheOverlayAliveWhenNothingElseDoes) {
   ASSERT_TRUE(weak.lock());
   RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
   EXPECT_FALSE(weak.lock());
-  EXPECT_EQ(events_.texts("overlay-hidden"), std::vector<std::string>{""});
+  EXPECT_EQ(env_.events().texts("overlay-hidden"), std::vector<std::string>{""});
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Saves in flight at once: six clip viewers save six different clips from the
 // loopback server. Every save writes the same temporary clip, so each import
 // must take the file as it stood when its own save handed it over.
-#include "tests/hook/Clips.h"
 #include "tests/hook/HostFixture.h"
 
 #include "apps/loopback/LoopbackHttpServer.h"
@@ -9,7 +8,8 @@
 #include "platform/device/DeviceRoot.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/uikit/UIAlertController.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/Clips.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -24,9 +24,10 @@ namespace hooktest {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::paddedClip;
+using testsupport::readFile;
 
 constexpr int kSaves = 6;
-
 
 std::size_t hashOf(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
 
@@ -74,21 +75,7 @@ class ConcurrentSaves : public HostFixture {
  protected:
   ConcurrentSaves() { setPreference("enable", true); }
 
-  // Opens a clip viewer on `url`, long-presses it and picks "Save GIF".
-  void startSave(const std::string& url) {
-    if (!app_) app_ = &launch();
-    auto viewer = app_->openClip(NSURL::URLWithString(NSString::from(url).get()).get());
-    ASSERT_TRUE(pressAndPickSaveGIF(viewer.get()));
-  }
-
-  std::size_t outcomes(const char* text) const {
-    std::size_t seen = 0;
-    for (const auto& shown : events_.texts("overlay")) seen += shown == text;
-    return seen;
-  }
-
   loopback::LoopbackHttpServer server_;
-  host::HostApplication* app_ = nullptr;
 };
 
 TEST_F(ConcurrentSaves, SixOverlappingSavesEachImportTheirOwnClip) {
@@ -111,13 +98,12 @@ TEST_F(ConcurrentSaves, SixOverlappingSavesEachImportTheirOwnClip) {
     ASSERT_TRUE(gate.holdingEveryWorker());
     for (const auto& path : paths) startSave(server_.url(path));
     for (const auto& path : paths) EXPECT_EQ(server_.requestCount(path), 0u) << path;
-    EXPECT_EQ(outcomes("Downloading"), std::size_t{kSaves});
+    EXPECT_EQ(overlaysShown("Downloading"), std::size_t{kSaves});
   }
   ASSERT_TRUE(dispatch::waitForGlobalQueueIdle(30s));
-  ASSERT_TRUE(RunLoop::main().runUntil(
-      [&] { return outcomes("DONE!") + outcomes("ERROR. Try Again.") == std::size_t{kSaves}; }, 30s));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcomesShown() == std::size_t{kSaves}; }, 30s));
 
-  EXPECT_EQ(outcomes("DONE!"), std::size_t{kSaves});
+  EXPECT_EQ(overlaysShown("DONE!"), std::size_t{kSaves});
   for (const auto& path : paths) EXPECT_EQ(server_.requestCount(path), 1u) << path;
   auto album = assetslibrary::albumAssets();
   ASSERT_EQ(album.size(), std::size_t{kSaves});

@@ -5,19 +5,16 @@
 // hook library makes reads either the old file or the new one.
 #include "tests/hook/HostFixture.h"
 
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/PropertyList.h"
 #include "shared/Preferences.h"
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "tests/support/ChildProcess.h"
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace hooktest {
 namespace {
@@ -29,52 +26,6 @@ constexpr int kFlips = 2000;  // even: the switch ends as it started, off
 constexpr std::size_t kMinSets = 2000;
 constexpr std::size_t kMaxSets = 1'000'000;
 constexpr auto kBound = 90s;
-
-// A program run as a child process; reaped with waitpid, killed if the test
-// lets go of it while it still runs.
-class ChildProcess {
- public:
-  explicit ChildProcess(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  }
-  ~ChildProcess() {
-    if (running()) {
-      kill(pid_, SIGKILL);
-      wait();
-    }
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  [[nodiscard]] bool started() const { return pid_ > 0; }
-  bool running() {
-    if (!started() || status_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    return !status_;
-  }
-  // The exit status once it has ended (waiting for it); -1 when it did not
-  // exit normally or never started.
-  int wait() {
-    if (!started()) return -1;
-    if (!status_) {
-      int status = 0;
-      if (waitpid(pid_, &status, 0) != pid_) return -1;
-      status_ = status;
-    }
-    return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
-  }
-  void stop() {
-    if (running()) kill(pid_, SIGKILL);
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
 
 // What the labels showed and what the file held over the whole run.
 struct Tally {
@@ -114,7 +65,8 @@ TEST_F(CrossProcessLoad, EveryLabelAndEveryReadSeesAWholeFileWhileSettingsFlipsT
   setPreference(tessaly::kHideKey, false);
   auto& app = launch();
 
-  ChildProcess settingsApp({KLIPO_SWITCH_FLIPPER, root_, tessaly::kHideKey, std::to_string(kFlips)});
+  testsupport::ChildProcess settingsApp(
+      {KLIPO_SWITCH_FLIPPER, env_.root().string(), tessaly::kHideKey, std::to_string(kFlips)});
   ASSERT_TRUE(settingsApp.started());
   Tally tally;
   const auto deadline = std::chrono::steady_clock::now() + kBound;
@@ -128,9 +80,10 @@ TEST_F(CrossProcessLoad, EveryLabelAndEveryReadSeesAWholeFileWhileSettingsFlipsT
     tally.label(app.sectionHeader()->label()->text(), hostText, "the section header");
     tally.file();
   }
-  if (std::chrono::steady_clock::now() >= deadline) settingsApp.stop();
-  ASSERT_EQ(settingsApp.wait(), 0) << "the Settings process failed (its standard error says why) or did not flip "
-                                   << kFlips << " times within the bound";
+  // Past the bound it is stopped at once.
+  auto flipped = std::chrono::steady_clock::now() >= deadline ? settingsApp.wait(0s) : settingsApp.wait();
+  ASSERT_EQ(flipped.status, 0) << "the Settings process failed (" << flipped.err << ") or did not flip " << kFlips
+                               << " times within the bound";
 
   EXPECT_EQ(tally.invalid, 0u) << "first: " << tally.firstInvalid;
   EXPECT_GE(tally.sets, kMinSets);

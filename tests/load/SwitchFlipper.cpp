@@ -8,10 +8,10 @@
 // when the pane, the switch or a write fails; 2 for a wrong command line.
 #include "apps/settings/SettingsApplication.h"
 #include "platform/device/DeviceRoot.h"
-#include "platform/foundation/NSString.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/preferences/PSListController.h"
 #include "platform/preferences/PSSpecifier.h"
+#include "tests/support/PaneRows.h"
 
 #include <charconv>
 #include <cstdio>
@@ -19,21 +19,6 @@
 #include <string>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-PSSpecifier* switchFor(PSListController* pane, const std::string& key) {
-  auto keyName = NSString::from("key");
-  for (const auto& section : pane->sections()) {
-    for (const auto& row : section.rows) {
-      auto* rowKey = objc::as<NSString>(row->propertyForKey(keyName.get()).objcId());
-      if (row->cellType() == PSSwitchCell && rowKey && rowKey->utf8() == key) return row.get();
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   long count = 0;
@@ -52,14 +37,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The rows arrive from a timer a moment after the pane first asks for them.
-  RunLoop::main().runUntil([&] { return switchFor(pane.get(), key) != nullptr; }, 10s);
-  PSSpecifier* row = switchFor(pane.get(), key);
+  RunLoop::main().runUntil([&] { return testsupport::switchRow(*pane, key) != nullptr; }, 10s);
+  auto row = testsupport::switchRow(*pane, key);
   if (!row) {
     std::fprintf(stderr, "klipo_switch_flipper: the pane has no switch for %s\n", key.c_str());
     return 1;
   }
   for (long i = 0; i < count; ++i) {
-    if (!pane->flipSwitch(row) || pane->lastWriteError()) {
+    if (!pane->flipSwitch(row.get()) || pane->lastWriteError()) {
       std::fprintf(stderr, "klipo_switch_flipper: flip %ld of %s was not stored: %s\n", i + 1, key.c_str(),
                    pane->lastWriteError() ? pane->lastWriteError()->c_str() : "the row took no flip");
       return 1;

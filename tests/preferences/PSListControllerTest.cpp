@@ -7,7 +7,7 @@
 #include "platform/objc/Send.h"
 
 #include "tests/preferences/TestPane.h"
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +39,13 @@ objc::Strong<NSArray> listOf(std::vector<objc::Strong<NSObject>> rows) { return 
 
 class PSListControllerTest : public testing::Test {
  protected:
-  ~PSListControllerTest() override { EXPECT_EQ(device::mainThreadViolations(), 0u); }
-
   // Loads the pane's view and has it appear, as the Settings application does.
   static void show(PSListController* pane) {
     objc::send<objc::Strong<UIView>()>(pane, "view"_sel);
     objc::send<void(bool)>(pane, "viewWillAppear:"_sel, true);
   }
 
-  testsupport::TempDeviceRoot root_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_F(PSListControllerTest, InitGivesTheControllerAndTheViewIsItsTable) {
@@ -195,7 +192,7 @@ TEST_F(PSListControllerTest, FlippingUsesTheRowsOwnGetterAndSetterOnItsTarget) {
   EXPECT_TRUE(pane->flipSwitch(own.get()));
   EXPECT_FALSE(pane->switchValue(own.get()));
   // The pane kept the value itself: no preferences file was written.
-  EXPECT_FALSE(std::filesystem::exists(root_.host(prefstest::kDomainPath)));
+  EXPECT_FALSE(std::filesystem::exists(env_.host(prefstest::kDomainPath)));
 
   // A button or a group row is not flipped.
   EXPECT_FALSE(pane->flipSwitch(pane->row("Follow").get()));

@@ -9,7 +9,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "tests/preferences/TestPane.h"
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 namespace {
 
 TEST(PreferenceFileAtomicityTest, AReaderNeverSeesAPartOfTheFile) {
-  testsupport::TempDeviceRoot root;
+  testsupport::DeviceEnvironment env;
   auto pane = objc::make<PSListController>();
   // Several keys, so the file is more than a few bytes.
   std::vector<objc::Strong<PSSpecifier>> rows;
@@ -53,7 +53,6 @@ TEST(PreferenceFileAtomicityTest, AReaderNeverSeesAPartOfTheFile) {
 
   EXPECT_GE(reads.load(), 200);
   EXPECT_EQ(halfFiles.load(), 0) << "of " << reads.load() << " reads during " << flips << " flips";
-  EXPECT_EQ(device::mainThreadViolations(), 0u);
 }
 
 }  // namespace

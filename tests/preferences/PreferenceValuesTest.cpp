@@ -14,7 +14,8 @@
 #include "platform/preferences/PreferenceDomain.h"
 
 #include "tests/preferences/TestPane.h"
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <ostream>
 #include <set>
 #include <string>
 
@@ -42,15 +42,14 @@ const char* const kFolder = "/var/mobile/Library/Preferences";
 
 class PreferenceValuesTest : public testing::Test {
  protected:
-  PreferenceValuesTest() { root_.makeFolder(kFolder); }
-  ~PreferenceValuesTest() override { EXPECT_EQ(device::mainThreadViolations(), 0u); }
+  PreferenceValuesTest() { env_.makeFolder(kFolder); }
 
   std::string fileBytes() const {
-    std::ifstream in(root_.host(kDomainPath), std::ios::binary);
+    std::ifstream in(env_.host(kDomainPath), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   void writeFileBytes(const std::string& bytes) const {
-    std::ofstream(root_.host(kDomainPath), std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(env_.host(kDomainPath), std::ios::binary | std::ios::trunc) << bytes;
   }
   void writeDomain(std::map<std::string, objc::Strong<NSObject>> values, foundation::PropertyListFormat format) const {
     auto dictionary = objc::make<NSDictionary>(std::move(values));
@@ -74,8 +73,7 @@ class PreferenceValuesTest : public testing::Test {
     objc::send<void(id, PSSpecifier*)>(pane_, "setPreferenceValue:specifier:"_sel, objc::toId(value), row);
   }
 
-  testsupport::TempDeviceRoot root_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
   objc::Strong<PSListController> pane_ = objc::make<PSListController>();
   objc::Strong<PSSpecifier> enable_ = domainSwitch(pane_.get(), "Enable", "enable");
 };
@@ -94,7 +92,7 @@ TEST_F(PreferenceValuesTest, FlippingStoresABooleanInTheDomainsBinaryFile) {
   EXPECT_EQ(stored(domain(), "enable"), "false");  // kept as false, not removed
   EXPECT_FALSE(pane_->switchValue(enable_.get()));
   EXPECT_FALSE(pane_->lastWriteError());
-  EXPECT_TRUE(events_.texts("log").empty());
+  EXPECT_TRUE(env_.events().texts("log").empty());
 }
 
 TEST_F(PreferenceValuesTest, StoringOneKeyKeepsEveryOtherKey) {
@@ -143,12 +141,9 @@ TEST_F(PreferenceValuesTest, ReadingGivesTheStoredValueElseTheRowsDefault) {
   EXPECT_FALSE(pane_->switchValue(enable_.get()));  // a stored value wins over the default
 }
 
-struct CorruptFile {
-  const char* name;
+struct CorruptFile : testsupport::NamedCase {
   const char* bytes;
 };
-
-void PrintTo(const CorruptFile& row, std::ostream* out) { *out << row.name; }
 
 class CorruptFileTest : public PreferenceValuesTest, public testing::WithParamInterface<CorruptFile> {};
 
@@ -162,12 +157,12 @@ TEST_P(CorruptFileTest, IsReplacedByOneHoldingTheNewValueAndOneLineSaysSo) {
   EXPECT_EQ(values->count(), 1u);
   EXPECT_EQ(stored(values, "enable"), "true");
   EXPECT_FALSE(pane_->lastWriteError());
-  auto lines = events_.texts("log");
+  auto lines = env_.events().texts("log");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(kDomainPath), std::string::npos) << lines[0];
 
   ASSERT_TRUE(pane_->flipSwitch(enable_.get()));
-  EXPECT_EQ(events_.texts("log").size(), 1u);  // a good file is not reported
+  EXPECT_EQ(env_.events().texts("log").size(), 1u);  // a good file is not reported
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptFile{"ArrayRoot",
                                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>"},
                     CorruptFile{"CutShort", "bplist00\xd1\x01\x02"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 // True when this process can create files in `folder` despite its mode, as
 // the superuser can.
@@ -192,7 +187,7 @@ bool canWriteInto(const std::filesystem::path& folder) {
 TEST_F(PreferenceValuesTest, AnUnwritableFolderLeavesTheOldFileWholeAndIsReported) {
   writeDomain({{"hide", NSNumber::numberWithBool(true)}}, foundation::PropertyListFormat::Binary);
   std::string before = fileBytes();
-  auto folder = root_.host(kFolder);
+  auto folder = env_.host(kFolder);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   struct Restore {
     std::filesystem::path folder;
@@ -204,7 +199,7 @@ TEST_F(PreferenceValuesTest, AnUnwritableFolderLeavesTheOldFileWholeAndIsReporte
   EXPECT_EQ(fileBytes(), before);
   ASSERT_TRUE(pane_->lastWriteError());
   EXPECT_NE(pane_->lastWriteError()->find(kDomainPath), std::string::npos);
-  auto lines = events_.texts("log");
+  auto lines = env_.events().texts("log");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(kDomainPath), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("Permission denied"), std::string::npos) << lines[0];
@@ -217,15 +212,15 @@ TEST_F(PreferenceValuesTest, AnUnwritableFolderLeavesTheOldFileWholeAndIsReporte
 }
 
 TEST_F(PreferenceValuesTest, AFileThatCannotBeReplacedIsReportedAndLeftAsItWas) {
-  std::filesystem::create_directory(root_.host(kDomainPath));  // a folder where the file belongs
+  std::filesystem::create_directory(env_.host(kDomainPath));  // a folder where the file belongs
   pane_->flipSwitch(enable_.get());
   ASSERT_TRUE(pane_->lastWriteError());
-  EXPECT_TRUE(std::filesystem::is_directory(root_.host(kDomainPath)));
-  auto lines = events_.texts("log");
+  EXPECT_TRUE(std::filesystem::is_directory(env_.host(kDomainPath)));
+  auto lines = env_.events().texts("log");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(kDomainPath), std::string::npos) << lines[0];
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(root_.host(kFolder))) {
+  for (const auto& entry : std::filesystem::directory_iterator(env_.host(kFolder))) {
     names.insert(entry.path().filename().string());
   }
   // No temporary file is left; the writers' lock file stays beside the domain's.
@@ -239,13 +234,13 @@ TEST_F(PreferenceValuesTest, ARowThatNamesNoKeyOrDomainIsReported) {
   noDomain->setProperty("enable"_ns.get(), "key"_ns.get());
   pane_->flipSwitch(noDomain.get());
   EXPECT_TRUE(pane_->lastWriteError());
-  EXPECT_EQ(events_.texts("log").size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(root_.host(kDomainPath)));
+  EXPECT_EQ(env_.events().texts("log").size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(env_.host(kDomainPath)));
   EXPECT_FALSE(read(noDomain.get()));
 }
 
 TEST_F(PreferenceValuesTest, AMissingPreferencesFolderIsMade) {
-  std::filesystem::remove_all(root_.host("/var"));
+  std::filesystem::remove_all(env_.host("/var"));
   ASSERT_TRUE(pane_->flipSwitch(enable_.get()));
   EXPECT_EQ(stored(domain(), "enable"), "true");
   EXPECT_EQ(preferences::domainPath(prefstest::kDomain), kDomainPath);

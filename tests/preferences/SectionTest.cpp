@@ -3,10 +3,10 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,14 +32,11 @@ objc::Strong<NSArray> rowsOf(const std::string& shape) {
   return objc::make<NSArray>(std::move(rows));
 }
 
-struct Shape {
-  const char* name;
+struct Shape : testsupport::NamedCase {
   const char* rows;
   std::vector<std::string> sections;  // each section: its group row's letter (or '-') and its rows' letters
   std::vector<std::string> footers;
 };
-
-void PrintTo(const Shape& row, std::ostream* out) { *out << row.name; }
 
 std::string describe(const preferences::Section& section) {
   std::string text = section.group ? section.group->name()->utf8() : "-";
@@ -71,20 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"Empty", "", {}, {}},
         Shape{"OnlyGroups", "GG", {"G", "G"}, {"", ""}},
         Shape{"RowsBeforeAnyGroup", "SBFS", {"-SB", "FS"}, {"", "footer 1"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 objc::Strong<NSObject> textOne() { return NSString::from("1"); }
 objc::Strong<NSObject> numberOne() { return NSNumber::numberWithLongLong(1); }
 objc::Strong<NSObject> textTwo() { return NSString::from("2"); }
 objc::Strong<NSObject> absent() { return nullptr; }
 
-struct Alignment {
-  const char* name;
+struct Alignment : testsupport::NamedCase {
   objc::Strong<NSObject> (*value)();
   long expected;
 };
-
-void PrintTo(const Alignment& row, std::ostream* out) { *out << row.name; }
 
 class FooterAlignmentTest : public testing::TestWithParam<Alignment> {};
 
@@ -100,6 +94,6 @@ TEST_P(FooterAlignmentTest, IsReadFromTextOrNumber) {
 INSTANTIATE_TEST_SUITE_P(Values, FooterAlignmentTest,
                          testing::Values(Alignment{"TextOne", textOne, 1}, Alignment{"NumberOne", numberOne, 1},
                                          Alignment{"TextTwo", textTwo, 2}, Alignment{"Absent", absent, 0}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testsupport::CaseName());
 
 }  // namespace

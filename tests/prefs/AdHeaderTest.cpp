@@ -61,13 +61,13 @@ TEST_F(AdHeader, OtherSectionsAndAClearedFlagGetNoHeader) {
 }
 
 TEST_F(AdHeader, AFailedLoadLeavesTheBannerInPlace) {
-  setConditions([](device::Conditions& c) { c.adResponse = "failure"; });
+  env_.setConditions([](device::Conditions& c) { c.adResponse = "failure"; });
   open();
   auto* banner = bannerFor(0);
   ASSERT_TRUE(banner);
   RunLoop::main().fastForwardBy(1.0);
-  EXPECT_FALSE(events_.texts("ad").empty());
-  EXPECT_EQ(events_.texts("ad").back().rfind("failed", 0), 0u);
+  EXPECT_FALSE(env_.events().texts("ad").empty());
+  EXPECT_EQ(env_.events().texts("ad").back().rfind("failed", 0), 0u);
   EXPECT_EQ(banner->frame().size.height, 50.0);
   EXPECT_EQ(pane_->headerHeightForSection(0), 50.0);
 }

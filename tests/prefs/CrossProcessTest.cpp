@@ -21,12 +21,12 @@ std::pair<int, std::string> runTool(const std::string& root, std::vector<std::st
 class CrossProcess : public hooktest::HostFixture {};
 
 TEST_F(CrossProcess, ASwitchFlippedInSettingsReachesTheRunningHost) {
-  setPreference("hide", false);
+  testsupport::setPreference("hide", false);
   auto& app = launch();
   app.setUserNames("u/first"_ns.get());
   EXPECT_EQ(app.authorLabel()->text()->utf8(), "u/first");
 
-  auto [status, output] = runTool(root_, {"settings", "--flip", "hide", "--flip", "enable"});
+  auto [status, output] = runTool(env_.root().string(), {"settings", "--flip", "hide", "--flip", "enable"});
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("settings: hide on"), std::string::npos) << output;
 
@@ -36,7 +36,7 @@ TEST_F(CrossProcess, ASwitchFlippedInSettingsReachesTheRunningHost) {
   auto viewer = app.openClip(nullptr);
   EXPECT_EQ(viewer->view()->gestureRecognizers().size(), 1u);
 
-  std::tie(status, output) = runTool(root_, {"settings", "--flip", "hide"});
+  std::tie(status, output) = runTool(env_.root().string(), {"settings", "--flip", "hide"});
   ASSERT_EQ(status, 0) << output;
   app.setUserNames("u/third"_ns.get());
   EXPECT_EQ(app.authorLabel()->text()->utf8(), "u/third");

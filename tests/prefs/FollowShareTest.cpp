@@ -33,7 +33,7 @@ struct Route : testsupport::NamedCase {
 class FollowRow : public PaneFixture, public ::testing::WithParamInterface<Route> {};
 
 TEST_P(FollowRow, OpensTheFirstClientThatCanOpenTheProfile) {
-  setConditions([](device::Conditions& c) {
+  env_.setConditions([](device::Conditions& c) {
     for (const char* scheme : GetParam().installedSchemes) {
       c.applications.push_back({std::string("com.example.") + scheme, {scheme}, "/var/mobile"});
     }
@@ -43,13 +43,13 @@ TEST_P(FollowRow, OpensTheFirstClientThatCanOpenTheProfile) {
   probes = 0;
   // Tapped with the row, or called with no sender at all: the same.
   for (bool withSender : {true, false}) {
-    events_.clear();
+    env_.events().clear();
     if (withSender) {
       ASSERT_TRUE(pane.tapRow(followRow().get()));
     } else {
       objc::send<void(id)>(&pane, "twitter:"_sel, nullptr);
     }
-    EXPECT_EQ(events_.texts("open-url"), std::vector<std::string>{GetParam().opened});
+    EXPECT_EQ(env_.events().texts("open-url"), std::vector<std::string>{GetParam().opened});
   }
   EXPECT_EQ(probes, 2 * GetParam().probes);
 }
@@ -80,7 +80,7 @@ TEST_F(ShareButton, ComposesTheRecommendationWithTheLink) {
   ASSERT_EQ(sheet->urls().size(), 1u);
   EXPECT_EQ(sheet->urls()[0]->text(), KLIPO_SHARE_LINK);
   EXPECT_TRUE(sheet->completionHandler());
-  EXPECT_EQ(events_.texts("compose").size(), 1u);
+  EXPECT_EQ(env_.events().texts("compose").size(), 1u);
   // Closed, as a user does: the sheet and its handler let go of each other.
   sheet->cancel();
 }
@@ -95,7 +95,7 @@ TEST_F(ShareButton, PostingAndCancellingBothDismissTheSheet) {
     EXPECT_FALSE(pane_->presentedViewController());
     EXPECT_FALSE(sheet.lock());  // handler and sheet let go of each other
   }
-  EXPECT_EQ(events_.texts("compose-result"), (std::vector<std::string>{"posted", "cancelled"}));
+  EXPECT_EQ(env_.events().texts("compose-result"), (std::vector<std::string>{"posted", "cancelled"}));
 }
 
 TEST_F(ShareButton, TwoSharesMakeTwoSheetsEachClosingItsOwn) {
@@ -108,7 +108,8 @@ TEST_F(ShareButton, TwoSharesMakeTwoSheetsEachClosingItsOwn) {
   EXPECT_NE(first, second);
   ASSERT_TRUE(second->post());
   RunLoop::main().fastForwardBy(1.0);
-  EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"SLComposeViewController", "SLComposeViewController"}));
+  EXPECT_EQ(env_.events().texts("dismiss"),
+            (std::vector<std::string>{"SLComposeViewController", "SLComposeViewController"}));
 }
 
 // Where there is nothing to share with, the pane still opens and the share
@@ -120,12 +121,12 @@ struct NoServiceCase : testsupport::NamedCase {
 class ShareButtonWithoutService : public ShareButton, public ::testing::WithParamInterface<NoServiceCase> {};
 
 TEST_P(ShareButtonWithoutService, ShowsNothing) {
-  setConditions(GetParam().change);
+  env_.setConditions(GetParam().change);
   open();
   EXPECT_EQ(pane_->shownSpecifiers()->count(), 11u);
   EXPECT_FALSE(share());
-  EXPECT_TRUE(events_.texts("present").empty());
-  EXPECT_TRUE(events_.texts("compose").empty());
+  EXPECT_TRUE(env_.events().texts("present").empty());
+  EXPECT_TRUE(env_.events().texts("compose").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,36 +1,17 @@
 #include "tests/prefs/PaneFixture.h"
 
-#include "platform/device/DeviceRoot.h"
-#include "platform/device/MainThread.h"
+#include "tests/support/PaneRows.h"
 
 #include <dlfcn.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace panetest {
-
-PaneFixture::PaneFixture() {
-  char folder[] = "/tmp/klipo-pane-XXXXXX";
-  root_ = mkdtemp(folder);
-  device::setRoot(root_);
-}
 
 PaneFixture::~PaneFixture() {
   if (app_) app_->closePane();
   pane_ = nullptr;
-  RunLoop::main().fastForwardBy(30.0);
-  EXPECT_EQ(device::mainThreadViolations(), 0u);
-  std::filesystem::remove_all(root_);
-}
-
-void PaneFixture::setConditions(const std::function<void(device::Conditions&)>& change) {
-  std::string error;
-  auto conditions = device::loadConditions(error);
-  ASSERT_TRUE(conditions) << error;
-  change(*conditions);
-  ASSERT_TRUE(device::saveConditions(*conditions, error)) << error;
-  device::reloadConditions();
+  // Lets the pane's timer and the closing transitions run out before the
+  // environment's own check.
+  env_.fastForwardBy(30.0);
 }
 
 void PaneFixture::install(const installer::InstallOptions& options) {
@@ -45,26 +26,12 @@ PSListController& PaneFixture::open() {
   if (!app_) app_ = &settings::SettingsApplication::launch();
   pane_ = app_->openPane("TessalyPrefs", error);
   EXPECT_TRUE(pane_) << error;
-  RunLoop::main().fastForwardBy(0.2);
+  env_.fastForwardBy(0.2);
   return *pane_;
 }
 
-objc::Strong<PSSpecifier> PaneFixture::rowWithKey(const char* key) const {
-  for (const auto& section : pane_->sections()) {
-    for (const auto& row : section.rows) {
-      if (textOf(row->propertyForKey(NSString::from("key").get())) == key) return row;
-    }
-  }
-  return nullptr;
-}
-
 objc::Strong<PSSpecifier> PaneFixture::followRow() const {
-  for (const auto& section : pane_->sections()) {
-    for (const auto& row : section.rows) {
-      if (row->cellType() == PSButtonCell) return row;
-    }
-  }
-  return nullptr;
+  return testsupport::rowWhere(*pane_, [](const PSSpecifier& row) { return row.cellType() == PSButtonCell; });
 }
 
 unsigned char& PaneFixture::adHeader() {

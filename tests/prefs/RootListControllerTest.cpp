@@ -57,7 +57,7 @@ TEST_F(RootListController, WithoutTheImageTheShareButtonStillShares) {
   EXPECT_FALSE(logo()->image());
   button->tap();
   RunLoop::main().fastForwardBy(1.0);
-  EXPECT_EQ(events_.texts("present"), std::vector<std::string>{"SLComposeViewController"});
+  EXPECT_EQ(env_.events().texts("present"), std::vector<std::string>{"SLComposeViewController"});
   auto* sheet = objc::as<SLComposeViewController>(pane.presentedViewController().objcId());
   ASSERT_TRUE(sheet);
   sheet->cancel();  // closed, as a user does
@@ -110,7 +110,7 @@ TEST_F(RootListController, AppearingColoursLabelsAndSwitchesInsideThePaneOnly) {
 }
 
 TEST_F(RootListController, WithoutThePrivateLabelClassSwitchesStillGetTheirTint) {
-  setConditions([](device::Conditions& c) { c.tableViewLabelClass = false; });
+  env_.setConditions([](device::Conditions& c) { c.tableViewLabelClass = false; });
   auto& pane = open();
   EXPECT_FALSE(objc_getClass("UITableViewLabel"));
   auto onTint = uikit::appearanceValue(UISwitch::objcClass(), pane.objcClassOfInstance(), "onTintColor");
@@ -183,7 +183,7 @@ TEST_F(RootListController, EachRequestForRowsInstallsANewSpinningLogo) {
   ASSERT_NE(second, first);
   auto again = spinOf(second.get());
   ASSERT_TRUE(again);
-  EXPECT_EQ(*again->startTime(), clock_.now());  // from angle 0 again
+  EXPECT_EQ(*again->startTime(), env_.clock().now());  // from angle 0 again
 }
 
 TEST_F(RootListController, TheSpinsTargetIsRotationsTimesTwoPiTimesDuration) {

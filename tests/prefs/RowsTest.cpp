@@ -7,6 +7,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/objc/Send.h"
 #include "platform/uikit/UIImage.h"
+#include "tests/support/PaneRows.h"
 
 using namespace objc::literals;
 using namespace foundation::literals;
@@ -131,10 +132,10 @@ TEST_F(Rows, WithoutItsIconFileTheFollowRowIsStillThere) {
 
 TEST_F(Rows, SwitchesShowOffUntilFlippedAndStoreBooleansInTheDomainFile) {
   auto& pane = open();
-  auto hide = rowWithKey("hide");
+  auto hide = testsupport::switchRow(pane, "hide");
   EXPECT_FALSE(pane.switchValue(hide.get()));
   ASSERT_TRUE(pane.flipSwitch(hide.get()));
-  ASSERT_TRUE(pane.flipSwitch(rowWithKey("redirect1").get()));
+  ASSERT_TRUE(pane.flipSwitch(testsupport::switchRow(pane, "redirect1").get()));
   EXPECT_TRUE(pane.switchValue(hide.get()));
 
   auto stored = objc::cast<NSDictionary>(foundation::readPropertyList("/var/mobile/Library/Preferences/TessalyPrefs.plist"));

@@ -3,13 +3,13 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <ostream>
 #include <string>
 
 using namespace objc::literals;
@@ -46,13 +46,11 @@ TEST(CABasicAnimation, KeepsWhatItIsGivenAndStartsWithThePlatformDefaults) {
   EXPECT_EQ(fresh->repeatCount(), 0.0f);
 }
 
-struct TimeCase {
-  const char* name;
+struct TimeCase : testsupport::NamedCase {
   double seconds;
   double angle;
   bool finished;
 };
-void PrintTo(const TimeCase& row, std::ostream* out) { *out << row.name; }
 
 class SpinTest : public ::testing::TestWithParam<TimeCase> {};
 
@@ -73,17 +71,15 @@ INSTANTIATE_TEST_SUITE_P(Times, SpinTest,
                                            TimeCase{"JustBeforeTheEnd", 9999.999, 999.9999 * kPi, false},
                                            TimeCase{"TheEnd", 10000, 1000 * kPi, true},
                                            TimeCase{"LongAfter", 20000, 1000 * kPi, true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testsupport::CaseName());
 
 // Animations set up otherwise, asked at one moment.
-struct DefaultsCase {
-  const char* name;
+struct DefaultsCase : testsupport::NamedCase {
   std::function<void(CABasicAnimation&)> setUp;
   double seconds;
   double value;
   bool finished;
 };
-void PrintTo(const DefaultsCase& row, std::ostream* out) { *out << row.name; }
 
 class AnimationDefaultsTest : public ::testing::TestWithParam<DefaultsCase> {};
 
@@ -142,6 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
                        a.setFromValue(NSNumber::numberWithDouble(1).get());
                      },
                      1, 0.5, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

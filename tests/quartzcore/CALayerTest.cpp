@@ -5,6 +5,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/objc/Send.h"
+#include "tests/support/DeviceEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ std::vector<std::string> keysOf(CALayer& layer) {
 
 class CALayerTest : public ::testing::Test {
  protected:
-  CALayerTest() { clock_.setNow(500); }
+  CALayerTest() { env_.clock().setNow(500); }
 
-  device::ManualClock clock_;
+  testsupport::DeviceEnvironment env_;
   objc::Strong<CALayer> layer_ = objc::make<CALayer>();
 };
 
@@ -47,20 +48,20 @@ TEST_F(CALayerTest, TheSpinStartsWhenAddedAndEndsAfter10000Seconds) {
   objc::send<void(CABasicAnimation*, NSString*)>(layer_, "addAnimation:forKey:"_sel, spin.get(),
                                                  "rotationAnimation"_ns.get());
   ASSERT_EQ(spin->startTime(), 500.0);
-  auto angleNow = [&] { return spin->valueAt(clock_.now() - *spin->startTime()); };
+  auto angleNow = [&] { return spin->valueAt(env_.clock().now() - *spin->startTime()); };
 
-  clock_.advance(10);
+  env_.clock().advance(10);
   EXPECT_DOUBLE_EQ(angleNow(), static_cast<double>(3.1415927f));
-  clock_.advance(10);
+  env_.clock().advance(10);
   EXPECT_DOUBLE_EQ(angleNow(), 2 * static_cast<double>(3.1415927f)) << "one full turn every 20 s";
   EXPECT_EQ(objc::send<objc::Strong<CABasicAnimation>(NSString*)>(layer_, "animationForKey:"_sel,
                                                                    "rotationAnimation"_ns.get()),
             spin);
 
-  clock_.advance(9979.5);
+  env_.clock().advance(9979.5);
   EXPECT_EQ(layer_->animationForKey("rotationAnimation"_ns.get()), spin);
-  clock_.advance(0.5);
-  EXPECT_TRUE(spin->isFinishedAt(clock_.now() - *spin->startTime()));
+  env_.clock().advance(0.5);
+  EXPECT_TRUE(spin->isFinishedAt(env_.clock().now() - *spin->startTime()));
   EXPECT_FALSE(layer_->animationForKey("rotationAnimation"_ns.get())) << "removed once finished";
   EXPECT_TRUE(keysOf(*layer_).empty());
   spin = nullptr;
@@ -75,7 +76,7 @@ TEST_F(CALayerTest, AnAnimationUnderAKeyInUseReplacesTheOldOneAndStartsAfresh) {
   first = nullptr;
   EXPECT_TRUE(weakFirst.lock()) << "the layer holds its animations";
 
-  clock_.advance(3);
+  env_.clock().advance(3);
   auto second = turn(10, 1000);
   layer_->addAnimation(second.get(), "rotationAnimation"_ns.get());
   EXPECT_FALSE(weakFirst.lock());
@@ -95,7 +96,7 @@ TEST_F(CALayerTest, AnAnimationWithoutAKeyRunsButNoKeyFindsIt) {
   EXPECT_FALSE(layer_->animationForKey(nullptr));
   EXPECT_TRUE(keysOf(*layer_).empty());
 
-  clock_.advance(10);
+  env_.clock().advance(10);
   layer_->animationKeys();
   EXPECT_FALSE(weak.lock()) << "it too goes once finished";
 }

@@ -12,15 +12,14 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 
+#include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
-#include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,11 +71,7 @@ void install(const Layout& layout) {
 
 class SettingsApplicationTest : public testing::Test {
  protected:
-  ~SettingsApplicationTest() override { EXPECT_EQ(device::mainThreadViolations(), 0u); }
-
-  testsupport::TempDeviceRoot root_;
-  device::ManualClock clock_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_F(SettingsApplicationTest, OpeningAPaneCreatesItsClassByNameAndShowsIt) {
@@ -92,16 +87,17 @@ TEST_F(SettingsApplicationTest, OpeningAPaneCreatesItsClassByNameAndShowsIt) {
   EXPECT_EQ(app.pane(), pane);
   EXPECT_EQ(app.paneLabel(), "Settings Test");
   EXPECT_TRUE(pane->table());
-  EXPECT_EQ(events_.texts("pane"),
+  EXPECT_EQ(env_.events().texts("pane"),
             (std::vector<std::string>{"init", "loadView", "viewWillAppear animated", "specifiers"}));
   EXPECT_TRUE(pane->sections().empty());
 
   // The pane's timer brings the rows; the framework shows them and asks
   // every section's header.
-  events_.clear();
+  env_.events().clear();
   RunLoop::main().fastForwardBy(0.2);
-  EXPECT_EQ(events_.texts("pane"), (std::vector<std::string>{"setupRows", "specifiers", "header view 0",
-                                                             "header height 0", "header view 1", "header height 1"}));
+  EXPECT_EQ(env_.events().texts("pane"), (std::vector<std::string>{"setupRows", "specifiers", "header view 0",
+                                                                   "header height 0", "header view 1",
+                                                                   "header height 1"}));
   const auto& sections = pane->sections();
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_EQ(sections[0].footerText, "Test footer");
@@ -112,7 +108,7 @@ TEST_F(SettingsApplicationTest, OpeningAPaneCreatesItsClassByNameAndShowsIt) {
 
   // A user's flip reaches the domain's file through the pane's own row.
   ASSERT_TRUE(pane->flipSwitch(sections[0].rows[0].get()));
-  EXPECT_TRUE(std::filesystem::exists(root_.host("/var/mobile/Library/Preferences/SettingsTestPrefs.plist")));
+  EXPECT_TRUE(std::filesystem::exists(env_.host("/var/mobile/Library/Preferences/SettingsTestPrefs.plist")));
   EXPECT_TRUE(pane->switchValue(sections[0].rows[0].get()));
 
   app.closePane();
@@ -129,11 +125,7 @@ struct SystemCase : testsupport::NamedCase {
 class SocialStartupTest : public SettingsApplicationTest, public testing::WithParamInterface<SystemCase> {};
 
 TEST_P(SocialStartupTest, TheComposeSheetClassIsThereOnlyWhereTheSystemHasSocial) {
-  device::Conditions conditions;
-  conditions.systemVersion = GetParam().systemVersion;
-  std::string error;
-  ASSERT_TRUE(device::saveConditions(conditions, error)) << error;
-  device::reloadConditions();
+  env_.setConditions([](device::Conditions& c) { c.systemVersion = GetParam().systemVersion; });
   EXPECT_FALSE(objc_getClass("SLComposeViewController"));
   settings::SettingsApplication::launch();
   EXPECT_EQ(objc_getClass("SLComposeViewController") != Nil, GetParam().hasSocial);
@@ -144,13 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Systems, SocialStartupTest,
                                          SystemCase{"iOS5", "5.1", false}),
                          testsupport::CaseName());
 
-struct Failure {
-  const char* name;
+struct Failure : testsupport::NamedCase {
   Layout layout;
   std::string expected;  // part of the message
 };
-
-void PrintTo(const Failure& row, std::ostream* out) { *out << row.name; }
 
 class OpenPaneFailureTest : public SettingsApplicationTest, public testing::WithParamInterface<Failure> {};
 
@@ -188,6 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "SettingsNotAPane is not a PSListController"},
         Failure{"InitGivesNone", spoiled([](Layout& l) { l.principalClass = "SettingsRefusingPane"; }),
                 "-[SettingsRefusingPane init] gave no controller"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/objc/Send.h"
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +35,8 @@ objc::Strong<NSURL> url(const char* text) { return NSURL::URLWithString(NSString
 
 class SLComposeViewControllerTest : public ::testing::Test {
  protected:
-  static void setTwitterAvailable(bool available) {
-    device::Conditions conditions;
-    conditions.twitterServiceAvailable = available;
-    std::string error;
-    ASSERT_TRUE(device::saveConditions(conditions, error)) << error;
-    device::reloadConditions();
+  void setTwitterAvailable(bool available) {
+    env_.setConditions([&](device::Conditions& c) { c.twitterServiceAvailable = available; });
   }
 
   // Made by name, as the pane's weakly bound framework is reached.
@@ -67,9 +63,7 @@ class SLComposeViewControllerTest : public ::testing::Test {
     };
   }
 
-  testsupport::TempDeviceRoot root_;
-  device::ManualClock clock_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
 };
 
 struct AvailabilityCase : testsupport::NamedCase {
@@ -121,9 +115,9 @@ TEST_F(SLComposeViewControllerTest, TextAndLinksAreTakenUntilPresentedAndShownWh
 
   auto pane = objc::make<UIViewController>();
   pane->presentViewController(sheet.get(), true, nullptr);
-  EXPECT_EQ(lines(events_), (std::vector<std::string>{
-                                "present: SLComposeViewController",
-                                "compose: Try it today! https://example.com/a https://example.com/b"}));
+  EXPECT_EQ(lines(env_.events()), (std::vector<std::string>{
+                                       "present: SLComposeViewController",
+                                       "compose: Try it today! https://example.com/a https://example.com/b"}));
 
   EXPECT_FALSE(sheet->setInitialText("changed"_ns.get()));
   EXPECT_FALSE(sheet->addURL(url("https://example.com/c").get()));
@@ -138,7 +132,7 @@ TEST_F(SLComposeViewControllerTest, TextAndLinksAreTakenUntilPresentedAndShownWh
 TEST_F(SLComposeViewControllerTest, AnEmptySheetShowsAnEmptyComposeLine) {
   auto pane = objc::make<UIViewController>();
   auto sheet = presentedSheet(pane.get());
-  EXPECT_EQ(events_.texts("compose"), std::vector<std::string>{""});
+  EXPECT_EQ(env_.events().texts("compose"), std::vector<std::string>{""});
 }
 
 struct AnswerCase : testsupport::NamedCase {
@@ -161,10 +155,10 @@ TEST_P(AnswerTest, RunsTheHandlerOnceThenTheSheetGoesWithoutLeaking) {
     objc::send<void(Handler)>(sheet, "setCompletionHandler:"_sel, closingHandler(sheet, results));
   }
   objc::Weak<SLComposeViewController> weak = sheet;
-  events_.clear();
+  env_.events().clear();
 
   EXPECT_TRUE(c.post ? sheet->post() : sheet->cancel());
-  EXPECT_EQ(lines(events_), (std::vector<std::string>{c.line, "dismiss: SLComposeViewController"}));
+  EXPECT_EQ(lines(env_.events()), (std::vector<std::string>{c.line, "dismiss: SLComposeViewController"}));
   EXPECT_EQ(results, c.withHandler ? std::vector<long>{c.result} : std::vector<long>{});
   EXPECT_FALSE(pane->presentedViewController());
   EXPECT_FALSE(sheet->completionHandler()) << "the sheet lets go of its handler once it has run it";
@@ -195,7 +189,7 @@ TEST_F(SLComposeViewControllerTest, ASheetNotOnScreenTakesNoAnswer) {
   EXPECT_FALSE(sheet->post());
   EXPECT_FALSE(sheet->cancel());
   EXPECT_EQ(runs, 0);
-  EXPECT_TRUE(events_.texts("compose-result").empty());
+  EXPECT_TRUE(env_.events().texts("compose-result").empty());
   EXPECT_TRUE(sheet->completionHandler()) << "still waiting for its answer";
 }
 
@@ -256,8 +250,8 @@ TEST_F(SLComposeViewControllerTest, OneAfterTheOtherFromTheSamePaneEachShareGets
     EXPECT_EQ(results.size(), 1u);
     RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
   }
-  EXPECT_EQ(events_.texts("compose"), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(events_.texts("dismiss").size(), 2u);
+  EXPECT_EQ(env_.events().texts("compose"), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(env_.events().texts("dismiss").size(), 2u);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // temporary device root, its exit status, what it prints and what it leaves
 // in the root; several commands at once on one root, as a user's shells run
 // them; and a save killed part-way.
-#include "tests/hook/Clips.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/Clips.h"
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/PreferencesFile.h"
 
 #include "apps/host/HostApplication.h"
 #include "platform/device/DeviceRoot.h"
@@ -33,9 +34,9 @@ using namespace std::chrono_literals;
 namespace {
 
 namespace fs = std::filesystem;
-using hooktest::paddedClip;
-using hooktest::readFile;
-using hooktest::sampleClip;
+using testsupport::paddedClip;
+using testsupport::readFile;
+using testsupport::sampleClip;
 using testsupport::ChildProcess;
 using testsupport::ChildRun;
 
@@ -48,7 +49,7 @@ std::size_t count(const std::string& text, const std::string& word) {
 class ToolTest : public testing::Test {
  protected:
   std::vector<std::string> command(std::initializer_list<std::string> arguments) const {
-    std::vector<std::string> argv{KLIPO_TOOL, "--device", root_.folder().string()};
+    std::vector<std::string> argv{KLIPO_TOOL, "--device", env_.root().string()};
     argv.insert(argv.end(), arguments);
     return argv;
   }
@@ -60,15 +61,6 @@ class ToolTest : public testing::Test {
     if (!std::regex_search(out, match, std::regex("saved: \\S+ \\((.+)\\)\n"))) return {};
     return match[1].str();
   }
-  void writePreferences(std::initializer_list<std::pair<const char*, objc::Strong<NSObject>>> values) const {
-    auto prefs = objc::make<NSMutableDictionary>();
-    for (const auto& [key, value] : values) prefs->setObjectForKey(value.get(), NSString::from(key).get());
-    fs::create_directories(root_.host(tessaly::kPreferencesPath).parent_path());
-    std::string error;
-    ASSERT_TRUE(foundation::writePropertyList(prefs.get(), tessaly::kPreferencesPath,
-                                              foundation::PropertyListFormat::Binary, &error))
-        << error;
-  }
   [[nodiscard]] bool preference(const char* key) const {
     auto prefs = objc::cast<NSDictionary>(foundation::readPropertyList(tessaly::kPreferencesPath));
     auto value = prefs ? objc::cast<NSNumber>(prefs->objectForKey(NSString::from(key).get())) : nullptr;
@@ -77,20 +69,20 @@ class ToolTest : public testing::Test {
   [[nodiscard]] std::set<std::string> entries(std::string_view devicePath) const {
     std::set<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(root_.host(devicePath), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(env_.host(devicePath), ec), end; !ec && it != end; it.increment(ec)) {
       names.insert(it->path().filename().string());
     }
     return names;
   }
   // The host's Documents folder, as the installer registered it.
   [[nodiscard]] fs::path documents() const {
-    for (const auto& container : fs::directory_iterator(root_.host("/var/mobile/Containers/Data/Application"))) {
+    for (const auto& container : fs::directory_iterator(env_.host("/var/mobile/Containers/Data/Application"))) {
       return container.path() / "Documents";
     }
     return {};
   }
 
-  testsupport::TempDeviceRoot root_;
+  testsupport::DeviceEnvironment env_;
   loopback::LoopbackHttpServer server_;
 };
 
@@ -118,7 +110,7 @@ TEST_F(ToolTest, NamesShowsWhatTheLabelsDisplay) {
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(count(shown.out, "label: u/someone\n"), 2u) << shown.out;
 
-  writePreferences({{"hide", NSNumber::numberWithBool(true)}});
+  testsupport::setPreferences({{"hide", NSNumber::numberWithBool(true)}});
   shown = run({"names", "u/someone"});
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(count(shown.out, "label: Hello World\n"), 2u) << shown.out;
@@ -133,10 +125,10 @@ TEST_F(ToolTest, NamesShowsWhatTheLabelsDisplay) {
 TEST_F(ToolTest, InstallLaysTheDeliverablesOnceAndKeepsWhatIsThere) {
   auto first = run({"install"});
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, "installed: " + root_.folder().string() + "\n");
+  EXPECT_EQ(first.out, "installed: " + env_.root().string() + "\n");
   auto inode = [&](std::string_view devicePath) {
     struct stat info {};
-    EXPECT_EQ(::stat(root_.host(devicePath).c_str(), &info), 0) << devicePath;
+    EXPECT_EQ(::stat(env_.host(devicePath).c_str(), &info), 0) << devicePath;
     return std::pair(info.st_ino, info.st_mtim.tv_nsec);
   };
   const char* files[] = {"/Library/MobileSubstrate/DynamicLibraries/TessalyKlipo.dylib",
@@ -151,8 +143,8 @@ TEST_F(ToolTest, InstallLaysTheDeliverablesOnceAndKeepsWhatIsThere) {
 }
 
 TEST_F(ToolTest, ADeviceFolderThatCannotBeUsedIsAnError) {
-  std::ofstream(root_.folder() / "a-file") << "not a folder";
-  for (std::string folder : {std::string(), (root_.folder() / "a-file").string()}) {
+  std::ofstream(env_.root() / "a-file") << "not a folder";
+  for (std::string folder : {std::string(), (env_.root() / "a-file").string()}) {
     auto refused = testsupport::runChild({KLIPO_TOOL, "--device", folder, "install"});
     EXPECT_EQ(refused.status, 1) << folder;
     EXPECT_EQ(refused.err.rfind("klipo: --device ", 0), 0u) << refused.err;
@@ -163,20 +155,20 @@ TEST_F(ToolTest, ADeviceFolderThatCannotBeUsedIsAnError) {
 // the save leaves the file alone.
 TEST_F(ToolTest, SaveNeverOverridesTheUsersSwitch) {
   server_.serveBytes("/clip.mp4", sampleClip());
-  writePreferences({{"enable", NSNumber::numberWithBool(false)}, {"hide", NSNumber::numberWithBool(true)}});
-  std::string before = readFile(root_.host(tessaly::kPreferencesPath));
+  testsupport::setPreferences({{"enable", NSNumber::numberWithBool(false)}, {"hide", NSNumber::numberWithBool(true)}});
+  std::string before = readFile(env_.host(tessaly::kPreferencesPath));
   auto refused = run({"save", server_.url("/clip.mp4")});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("klipo settings --flip enable"), std::string::npos) << refused.err;
-  EXPECT_EQ(readFile(root_.host(tessaly::kPreferencesPath)), before);
+  EXPECT_EQ(readFile(env_.host(tessaly::kPreferencesPath)), before);
   EXPECT_EQ(server_.requestCount("/clip.mp4"), 0u);
 
-  writePreferences({{"enable", NSString::from("YES")}});
-  before = readFile(root_.host(tessaly::kPreferencesPath));
+  testsupport::setPreferences({{"enable", NSString::from("YES")}});
+  before = readFile(env_.host(tessaly::kPreferencesPath));
   auto saved = run({"save", server_.url("/clip.mp4")});
   EXPECT_EQ(saved.status, 0) << saved.err;
   EXPECT_EQ(saved.out.find("settings:"), std::string::npos) << saved.out;
-  EXPECT_EQ(readFile(root_.host(tessaly::kPreferencesPath)), before);
+  EXPECT_EQ(readFile(env_.host(tessaly::kPreferencesPath)), before);
 }
 
 // ── Several commands at once on one device root ───────────────────────────

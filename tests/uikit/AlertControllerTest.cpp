@@ -7,6 +7,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/objc/Send.h"
+#include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,7 @@ class UIAlertControllerTest : public ::testing::Test {
     UIAlertAction::objcClass();
   }
 
-  device::ManualClock clock_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_F(UIAlertControllerTest, KeepsItsTitleMessageStyleAndActionsInOrder) {
@@ -87,7 +87,7 @@ TEST_P(PresentedAlertTest, EmitsOneLineNamingItsActions) {
   for (const char* title : c.actions) addAction(alert.get(), title, UIAlertActionStyleDefault, nullptr);
   auto root = objc::make<UIViewController>();
   root->presentViewController(alert.get(), true, nullptr);
-  EXPECT_EQ(lines(events_), (std::vector<std::string>{"present: UIAlertController", c.line}));
+  EXPECT_EQ(lines(env_.events()), (std::vector<std::string>{"present: UIAlertController", c.line}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,14 +113,14 @@ TEST_F(UIAlertControllerTest, APickDismissesTheAlertBeforeTheHandlerRuns) {
     device::emit("handler", "Save GIF");
   });
   viewer->presentViewController(sheet.get(), true, nullptr);
-  events_.clear();
+  env_.events().clear();
 
   EXPECT_FALSE(sheet->pickAction("Delete"));
   EXPECT_TRUE(sheet->pickAction("Save GIF"));
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(handed, save.get());
   EXPECT_FALSE(presentedDuringHandler);
-  EXPECT_EQ(lines(events_), (std::vector<std::string>{"dismiss: UIAlertController", "handler: Save GIF"}));
+  EXPECT_EQ(lines(env_.events()), (std::vector<std::string>{"dismiss: UIAlertController", "handler: Save GIF"}));
 }
 
 TEST_F(UIAlertControllerTest, AHandlerThatDismissesThePresenterDismissesThePresenterItself) {
@@ -138,7 +138,7 @@ TEST_F(UIAlertControllerTest, AHandlerThatDismissesThePresenterDismissesThePrese
 
   EXPECT_TRUE(sheet->pickAction(cancel.get()));
   EXPECT_FALSE(root->presentedViewController());
-  EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"UIAlertController", "UIViewController"}));
+  EXPECT_EQ(env_.events().texts("dismiss"), (std::vector<std::string>{"UIAlertController", "UIViewController"}));
 }
 
 TEST_F(UIAlertControllerTest, TheSheetHoldsItsActionsAndTheyTheirHandlersUntilTheSheetGoes) {

@@ -7,10 +7,10 @@
 #include "platform/foundation/NSString.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 using namespace objc::literals;
@@ -97,13 +97,11 @@ TEST(UIAppearance, AProxyStoresTheColoursItIsGivenUnderTheirPropertyNames) {
 
 // The pane's colours, set as the pane sets them, seen by a view shown in
 // a controller of the given class.
-struct ContainerCase {
-  const char* name;
+struct ContainerCase : testsupport::NamedCase {
   objc::Strong<UIViewController> (*makeContainer)();  // none: the view is in no controller
   const char* switchTint;
   const char* labelColour;
 };
-void PrintTo(const ContainerCase& row, std::ostream* out) { *out << row.name; }
 
 template <class Controller>
 objc::Strong<UIViewController> makeController() {
@@ -142,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainerCase{"InASubclassOfThePane", &makeController<SubPaneController>, kGrey, kDarkGrey},
                       ContainerCase{"InAnotherController", &makeController<OtherController>, "none", "none"},
                       ContainerCase{"InNoController", nullptr, "none", "none"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST(UIAppearance, ARuleForASuperclassReachesSubclassesAndTheMostSpecificViewClassWins) {
   auto pane = objc::make<PaneController>();

@@ -3,21 +3,17 @@
 #include "platform/uikit/UIWindow.h"
 
 #include "platform/device/Conditions.h"
-#include "platform/device/DeviceRoot.h"
 #include "platform/device/Events.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Send.h"
+#include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
-#include "tests/support/TempDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,18 +29,10 @@ struct SystemCase : testsupport::NamedCase {
 class StartupTest : public ::testing::TestWithParam<SystemCase> {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("klipo-uikit-startup-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root_);
-    device::setRoot(root_);
-    device::Conditions conditions;
-    conditions.systemVersion = GetParam().systemVersion;
-    std::string error;
-    ASSERT_TRUE(device::saveConditions(conditions, error)) << error;
-    device::reloadConditions();
+    env_.setConditions([](device::Conditions& c) { c.systemVersion = GetParam().systemVersion; });
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
 
-  std::filesystem::path root_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_P(StartupTest, RegistersTheAlertClassesOnlyWhereTheSystemHasThem) {
@@ -77,27 +65,17 @@ TEST(UIApplication, HasAFullScreenKeyWindowThatShowsItsRootController) {
   EXPECT_EQ(window->subviews().front(), next->view());
 }
 
-void useConditions(const device::Conditions& conditions) {
-  std::string error;
-  ASSERT_TRUE(device::saveConditions(conditions, error)) << error;
-  device::reloadConditions();
-}
-
-struct LabelClassCase {
-  const char* name;
+struct LabelClassCase : testsupport::NamedCase {
   bool tableViewLabelClass;
 };
-void PrintTo(const LabelClassCase& row, std::ostream* out) { *out << row.name; }
 
 class LabelClassStartupTest : public ::testing::TestWithParam<LabelClassCase> {
  protected:
-  testsupport::TempDeviceRoot root_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_P(LabelClassStartupTest, RegistersThePrivateLabelClassOnlyWhereTheSystemHasItAndSwitchesAlways) {
-  device::Conditions conditions;
-  conditions.tableViewLabelClass = GetParam().tableViewLabelClass;
-  useConditions(conditions);
+  env_.setConditions([](device::Conditions& c) { c.tableViewLabelClass = GetParam().tableViewLabelClass; });
   EXPECT_FALSE(objc_getClass("UITableViewLabel"));
   uikit::startApplication();
   EXPECT_EQ(objc_getClass("UITableViewLabel") != Nil, GetParam().tableViewLabelClass);
@@ -110,24 +88,21 @@ INSTANTIATE_TEST_SUITE_P(Systems, LabelClassStartupTest,
                          testsupport::CaseName());
 
 // A device with two Twitter clients installed, and the browser.
-struct OpenCase {
-  const char* name;
+struct OpenCase : testsupport::NamedCase {
   const char* url;  // none: no URL object
   bool opens;
 };
-void PrintTo(const OpenCase& row, std::ostream* out) { *out << row.name; }
 
 class OpenURLTest : public ::testing::TestWithParam<OpenCase> {
  protected:
   void SetUp() override {
-    device::Conditions conditions;
-    conditions.applications = {{"com.tapbots.Tweetbot3", {"tweetbot"}, ""},
-                               {"com.iconfactory.Twitterrific", {"twitterrific", "twitterrific5"}, ""}};
-    useConditions(conditions);
+    env_.setConditions([](device::Conditions& c) {
+      c.applications = {{"com.tapbots.Tweetbot3", {"tweetbot"}, ""},
+                        {"com.iconfactory.Twitterrific", {"twitterrific", "twitterrific5"}, ""}};
+    });
   }
 
-  testsupport::TempDeviceRoot root_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_P(OpenURLTest, HandsTheURLToTheApplicationThatDeclaresItsScheme) {
@@ -138,12 +113,12 @@ TEST_P(OpenURLTest, HandsTheURLToTheApplicationThatDeclaresItsScheme) {
     ASSERT_TRUE(url);
   }
   EXPECT_EQ(objc::send<bool(NSURL*)>(application, "canOpenURL:"_sel, url.get()), GetParam().opens);
-  EXPECT_TRUE(events_.events().empty()) << "asking opens nothing";
+  EXPECT_TRUE(env_.events().events().empty()) << "asking opens nothing";
 
   EXPECT_EQ(objc::send<bool(NSURL*)>(application, "openURL:"_sel, url.get()), GetParam().opens);
   std::vector<device::Event> expected;
   if (GetParam().opens) expected.push_back({"open-url", GetParam().url});
-  EXPECT_EQ(events_.events(), expected);
+  EXPECT_EQ(env_.events().events(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

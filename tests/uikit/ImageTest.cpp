@@ -3,7 +3,8 @@
 
 #include "platform/foundation/NSString.h"
 #include "platform/objc/Send.h"
-#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,23 +79,21 @@ Bytes cut(Bytes bytes, std::size_t keep) {
   return bytes;
 }
 
-struct ImageCase {
-  const char* name;
+struct ImageCase : testsupport::NamedCase {
   std::function<std::optional<Bytes>()> file;  // none: no file at the path
   std::optional<CGSize> size;                  // none: no image
 };
-void PrintTo(const ImageCase& row, std::ostream* out) { *out << row.name; }
 
 class ImageFileTest : public ::testing::TestWithParam<ImageCase> {
  protected:
-  testsupport::TempDeviceRoot root_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_P(ImageFileTest, LoadsAWholePngAndNothingElse) {
   const char* path = "/Library/PreferenceBundles/TessalyPrefs.bundle/share.png";
   if (auto bytes = GetParam().file()) {
-    root_.makeFolder("/Library/PreferenceBundles/TessalyPrefs.bundle");
-    std::ofstream(root_.host(path), std::ios::binary)
+    env_.makeFolder("/Library/PreferenceBundles/TessalyPrefs.bundle");
+    std::ofstream(env_.host(path), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
   }
   auto image = objc::send<objc::Strong<UIImage>(NSString*)>(UIImage::objcClass(), "imageWithContentsOfFile:"_sel,
@@ -124,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         ImageCase{"Empty", [] { return Bytes{}; }, std::nullopt},
         ImageCase{"MissingFile", [] { return std::optional<Bytes>(); }, std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testsupport::CaseName());
 
 TEST(UIImage, AFolderOrNoPathGivesNoImage) {
-  testsupport::TempDeviceRoot root;
-  root.makeFolder("/Library/x.png");
+  testsupport::DeviceEnvironment env;
+  env.makeFolder("/Library/x.png");
   EXPECT_FALSE(UIImage::imageWithContentsOfFile(NSString::from("/Library/x.png").get()));
   EXPECT_FALSE(UIImage::imageWithContentsOfFile(nullptr));
 }

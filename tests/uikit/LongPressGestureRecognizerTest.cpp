@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
+#include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ class LongPressTest : public ::testing::Test {
 
   static void wait(double seconds) { RunLoop::main().fastForwardBy(seconds); }
 
-  device::ManualClock clock_;
+  testsupport::DeviceEnvironment env_;
   objc::Strong<PressTarget> target_;
   objc::Strong<UIView> view_;
   objc::Strong<UILongPressGestureRecognizer> press_;

@@ -8,6 +8,7 @@
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Imp.h"
 #include "platform/objc/Send.h"
+#include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +71,7 @@ class UIViewControllerTest : public ::testing::Test {
     ASSERT_TRUE(hooked);
   }
 
-  device::ManualClock clock_;
-  device::EventRecorder events_;
+  testsupport::DeviceEnvironment env_;
 };
 
 TEST_F(UIViewControllerTest, TheViewLoadsOnFirstUseAndViewDidLoadRunsOnce) {
@@ -101,7 +101,7 @@ TEST_F(UIViewControllerTest, PresentingLinksBothLoadsTheViewAndCompletesAfterThe
 
   EXPECT_EQ(root->presentedViewController(), shown);
   EXPECT_EQ(shown->presentingViewController(), root);
-  EXPECT_EQ(events_.texts("present"), std::vector<std::string>{"LabelController"});
+  EXPECT_EQ(env_.events().texts("present"), std::vector<std::string>{"LabelController"});
   EXPECT_EQ(seen.calls, (std::vector<std::string>{"viewDidLoad LabelController", "viewWillAppear animated"}));
 
   RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration / 2);
@@ -124,9 +124,10 @@ TEST_F(UIViewControllerTest, PresentingWhileAlreadyPresentingIsRefusedWithOneWar
   EXPECT_EQ(root->presentedViewController(), first);
   EXPECT_FALSE(second->presentingViewController());
   EXPECT_FALSE(second->isViewLoaded());
-  EXPECT_EQ(events_.texts("log"), std::vector<std::string>{"Attempt to present " + describe(second->self()) + " on " +
-                                                           describe(root->self()) + " which is already presenting " +
-                                                           describe(first->self())});
+  EXPECT_EQ(env_.events().texts("log"),
+            std::vector<std::string>{"Attempt to present " + describe(second->self()) + " on " +
+                                     describe(root->self()) + " which is already presenting " +
+                                     describe(first->self())});
   EXPECT_EQ(describe(root->self()).rfind("<UIViewController: 0x", 0), 0u);
   RunLoop::main().fastForwardBy(1);
   EXPECT_FALSE(completed);
@@ -173,7 +174,7 @@ TEST_P(DismissTest, FollowsThePresentationLinks) {
 
   if (GetParam().dismisses) {
     EXPECT_FALSE(root->presentedViewController()) << "the links are cleared at once";
-    EXPECT_EQ(events_.texts("dismiss"), std::vector<std::string>{"LabelController"});
+    EXPECT_EQ(env_.events().texts("dismiss"), std::vector<std::string>{"LabelController"});
     EXPECT_TRUE(weakShown.lock()) << "the transition holds the dismissed controller";
     EXPECT_TRUE(objc::send<bool()>(weakShown.lock(), "isBeingDismissed"_sel));
     EXPECT_FALSE(root->isBeingDismissed());
@@ -185,7 +186,7 @@ TEST_P(DismissTest, FollowsThePresentationLinks) {
     EXPECT_FALSE(weakShown.lock());
   } else {
     EXPECT_EQ(root->presentedViewController().get(), weakShown.lock().get());
-    EXPECT_TRUE(events_.texts("dismiss").empty());
+    EXPECT_TRUE(env_.events().texts("dismiss").empty());
     RunLoop::main().fastForwardBy(1);
     EXPECT_EQ(completions, 0);
   }
@@ -206,7 +207,7 @@ TEST_F(UIViewControllerTest, DismissingTakesDownEverythingAboveThePresenter) {
   EXPECT_FALSE(root->presentedViewController());
   EXPECT_FALSE(middle->presentedViewController());
   EXPECT_FALSE(top->presentingViewController());
-  EXPECT_EQ(events_.texts("dismiss"), (std::vector<std::string>{"LabelController", "UIViewController"}));
+  EXPECT_EQ(env_.events().texts("dismiss"), (std::vector<std::string>{"LabelController", "UIViewController"}));
   EXPECT_TRUE(middle->isBeingDismissed());
   EXPECT_TRUE(top->isBeingDismissed());
 }

@@ -430,7 +430,7 @@ TEST_F(AssetsLibraryTest, LibavformatIsLoadedForTheFirstImportNotWithThePhotoLib
 }
 
 TEST_F(AssetsLibraryTest, AModuleThatCannotBeLoadedFailsTheImportAndTheNextImportTriesAgain) {
-  const std::string missing = (root_ / "missing" / "libklipo_videoprobe.so").string();
+  const std::string missing = (env_.root() / "missing" / "libklipo_videoprobe.so").string();
   std::string before = assetslibrary::setVideoProbeModulePath(missing);
   writeDeviceFile(kClipPath, sampleClip());
   startImport(urlOf(kClipPath).get(), answers_.completion());
@@ -446,7 +446,7 @@ TEST_F(AssetsLibraryTest, AModuleThatCannotBeLoadedFailsTheImportAndTheNextImpor
             std::string::npos)
       << description;
   EXPECT_TRUE(albumFolderEntries().empty());
-  EXPECT_TRUE(events_.texts("asset").empty());
+  EXPECT_TRUE(env_.events().texts("asset").empty());
 
   // A module without the probe's table is refused the same way.
   assetslibrary::setVideoProbeModulePath(KLIPO_NOT_A_PROBE_MODULE);

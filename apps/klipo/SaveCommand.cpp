@@ -10,7 +10,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/preferences/PreferenceDomain.h"
 #include "platform/uikit/UIAlertController.h"
 #include "hook/Preferences.h"
@@ -50,7 +50,7 @@ bool saveActionOn() {
 }
 
 // Runs the main loop until no animation is under way.
-bool settle(RunLoop& loop) {
+bool settle(device::RunLoop& loop) {
   return loop.runUntil([&] { return loop.pendingTimers() == 0; }, 5s);
 }
 
@@ -63,7 +63,7 @@ bool save(host::HostApplication& app, const std::string& url, const device::Even
   auto clipURL = NSURL::URLWithString(NSString::from(url).get());
   if (!clipURL) return fail("not a valid URL");
   auto viewer = app.openClip(clipURL.get());
-  auto& loop = RunLoop::main();
+  auto& loop = device::RunLoop::main();
 
   // A press held past the recognizer's minimum duration brings up the sheet.
   auto view = viewer->view();

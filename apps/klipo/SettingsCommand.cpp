@@ -5,7 +5,7 @@
 #include "apps/settings/SettingsApplication.h"
 #include "platform/ads/GADBannerView.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/preferences/PSListController.h"
 #include "platform/preferences/PSSpecifier.h"
 #include "platform/social/SLComposeViewController.h"
@@ -99,7 +99,7 @@ bool tapShare(PSListController* pane, bool post) {
     return false;
   }
   button->tap();
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   auto presented = pane->presentedViewController();
   auto* sheet = objc::as<SLComposeViewController>(presented.objcId());
   if (!sheet) {
@@ -107,9 +107,9 @@ bool tapShare(PSListController* pane, bool post) {
     return true;
   }
   // A user answers once the sheet has finished appearing.
-  RunLoop::main().runUntil([] { return RunLoop::main().pendingTimers() == 0; }, 5s);
+  device::RunLoop::main().runUntil([] { return device::RunLoop::main().pendingTimers() == 0; }, 5s);
   bool answered = post ? sheet->post() : sheet->cancel();
-  RunLoop::main().runUntil([&] { return !pane->presentedViewController(); }, 2s);
+  device::RunLoop::main().runUntil([&] { return !pane->presentedViewController(); }, 2s);
   return answered;
 }
 
@@ -140,13 +140,13 @@ int runSettings(const Options& options) {
     return 1;
   }
   // The rows arrive a moment after the pane first asks for them.
-  RunLoop::main().runUntil([&] { return pane->sections().size() > 1; }, 5s);
+  device::RunLoop::main().runUntil([&] { return pane->sections().size() > 1; }, 5s);
 
   bool ok = true;
   for (const auto& key : options.flips) ok = flip(pane.get(), key) && ok;
   for (const auto& tap : options.taps) ok = (tap == "follow" ? tapFollow(pane.get()) : tapShare(pane.get(), *options.post)) && ok;
   printPane(pane.get());
-  RunLoop::main().runUntilIdle();  // the banners' ad requests answer
+  device::RunLoop::main().runUntilIdle();  // the banners' ad requests answer
   app.closePane();
   return ok ? 0 : 1;
 }

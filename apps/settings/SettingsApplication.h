@@ -4,7 +4,7 @@
 //   auto& settings = settings::SettingsApplication::launch();
 //   std::string error;
 //   auto pane = settings.openPane("TessalyPrefs", error);   // none, and why, on failure
-//   RunLoop::main().fastForwardBy(0.2);                      // the pane's timers fire
+//   device::RunLoop::main().fastForwardBy(0.2);                      // the pane's timers fire
 //   pane->sections();                                        // what it shows
 //
 // Launching starts UIKit and, where the system has it (from 6.0), the Social
@@ -19,7 +19,7 @@
 // open, held by the application, until another is opened or closePane().
 //
 // One launch per process. Main thread only; timers fire as the caller runs
-// RunLoop::main().
+// device::RunLoop::main().
 
 #include "platform/preferences/PSListController.h"
 

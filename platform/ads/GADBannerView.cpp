@@ -6,7 +6,7 @@
 #include "platform/device/Events.h"
 #include "platform/device/MainThread.h"
 #include "platform/foundation/NSError.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 
@@ -76,7 +76,7 @@ bool GADBannerView::hasAd() const {
 void GADBannerView::loadRequest(GADRequest*) {
   device::checkMainThread();
   ads::detail::countLoad();
-  RunLoop::main().post([banner = objc::Strong<GADBannerView>(this)] { banner->finishLoad(); });
+  device::RunLoop::main().post([banner = objc::Strong<GADBannerView>(this)] { banner->finishLoad(); });
 }
 
 void GADBannerView::finishLoad() {

@@ -1,7 +1,7 @@
 #include "platform/dispatch/dispatch.h"
 
 #include "platform/dispatch/WorkerPool.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/Object.h"
 
 struct dispatch_queue_s {
@@ -35,7 +35,7 @@ void dispatch_async(dispatch_queue_t queue, objc::OnceBlock block) {
   if (!queue) objc::fatal("dispatch_async: no queue");
   if (!block) objc::fatal("dispatch_async: no block");
   if (queue->main) {
-    RunLoop::main().post(std::move(block));
+    device::RunLoop::main().post(std::move(block));
   } else {
     dispatch::WorkerPool::shared().submit(std::move(block));
   }

@@ -8,8 +8,8 @@
 //   });
 //
 // The global queues of every priority share one pool of worker threads. The
-// main queue is the main thread's RunLoop: its tasks run when the main run
-// loop turns (RunLoop::main().runUntil(...) and friends).
+// main queue is the main thread's device::RunLoop: its tasks run when the main run
+// loop turns (device::RunLoop::main().runUntil(...) and friends).
 //
 // Thread safety: every function may be called from any thread, except that
 // waitForGlobalQueueIdle must not be called from a task of the global queue.
@@ -18,7 +18,7 @@
 //   1. dispatch_async returns at once; it never runs the task on the calling
 //      thread.
 //   2. Main-queue tasks run on the main thread one at a time, in the order in
-//      which they were queued (RunLoop rules 1 and 2 apply).
+//      which they were queued (device::RunLoop rules 1 and 2 apply).
 //   3. Global-queue tasks start in the order in which they were queued but run
 //      concurrently: a task that blocks holds back no other task, as long as
 //      fewer than kMaxWorkers tasks are running; beyond that, a task waits

@@ -27,14 +27,14 @@ objc::Strong<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval, i
   if (!target || !selector) objc::fatal("+[NSTimer %s]: a timer needs a target and a selector", kScheduleSelector);
   auto timer = objc::make<NSTimer>(interval, objc::retain(reinterpret_cast<NSObject*>(target)), selector,
                                    objc::retain(reinterpret_cast<NSObject*>(userInfo)));
-  timer->timer_ = RunLoop::main().schedule(interval, [timer] { timer->fire(); });
+  timer->timer_ = device::RunLoop::main().schedule(interval, [timer] { timer->fire(); });
   return timer;
 }
 
 void NSTimer::invalidate() {
   if (!target_) return;
   target_ = nullptr;
-  RunLoop::main().cancel(timer_);  // last: may drop the final reference to this timer
+  device::RunLoop::main().cancel(timer_);  // last: may drop the final reference to this timer
 }
 
 void NSTimer::fire() {

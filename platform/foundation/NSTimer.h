@@ -5,7 +5,7 @@
 //       NSTimer::objcClass(), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:"_sel,
 //       0.2, objc::toId(controller), "setupPrefs"_sel, nullptr, false);
 //
-// The timer fires once, on the main thread, when RunLoop::main() reaches its
+// The timer fires once, on the main thread, when device::RunLoop::main() reaches its
 // deadline on the device clock. It holds its target strongly until it fires
 // or is invalidated (its user info for its own life), then sends the
 // selector to the target through the runtime: with the timer as the one
@@ -14,7 +14,7 @@
 // (nothing on this device repeats a timer) and scheduling off the main
 // thread are fatal errors.
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/Object.h"
 
 class NSTimer : public NSObject {
@@ -39,5 +39,5 @@ class NSTimer : public NSObject {
   objc::Strong<NSObject> target_;  // none once fired or invalidated
   SEL selector_;
   objc::Strong<NSObject> userInfo_;
-  RunLoop::TimerId timer_ = 0;
+  device::RunLoop::TimerId timer_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/device/Events.h"
 #include "platform/device/MainThread.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 
 Class ProgressHUD::objcClass() {
@@ -54,7 +54,7 @@ void ProgressHUD::fadeTo(double to, bool removeAtEnd) { fadeStep(++fade_, alpha(
 
 // Each step is a timer that holds the overlay until it has run.
 void ProgressHUD::fadeStep(int fade, double from, double to, int step, bool removeAtEnd) {
-  RunLoop::main().schedule(kFadeDuration / kFadeSteps, [self = objc::Strong<ProgressHUD>(this), fade, from, to,
+  device::RunLoop::main().schedule(kFadeDuration / kFadeSteps, [self = objc::Strong<ProgressHUD>(this), fade, from, to,
                                                         step, removeAtEnd] {
     if (self->gone_ || self->fade_ != fade) return;
     if (step < kFadeSteps) {

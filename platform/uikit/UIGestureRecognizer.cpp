@@ -3,7 +3,7 @@
 #include "platform/uikit/UIView.h"
 
 #include "platform/device/MainThread.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/Action.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
@@ -45,7 +45,7 @@ void UIGestureRecognizer::setEnabled(bool enabled) {
   }
   state_ = UIGestureRecognizerStateCancelled;
   // A new gesture that began before this turn ends supersedes the cancellation.
-  RunLoop::main().post([self = objc::Strong<UIGestureRecognizer>(this)] {
+  device::RunLoop::main().post([self = objc::Strong<UIGestureRecognizer>(this)] {
     if (self->state_ != UIGestureRecognizerStateCancelled) return;
     self->sendAction();
     self->state_ = UIGestureRecognizerStatePossible;

@@ -46,7 +46,7 @@ void UILongPressGestureRecognizer::touchDownAt(CGPoint point) {
   recognized_ = false;
   start_ = point;
   // The timer does not keep the recognizer alive: one that goes away mid-press recognizes nothing.
-  timer_ = RunLoop::main().schedule(minimumPressDuration_, [weak = objc::Weak<UILongPressGestureRecognizer>(this)] {
+  timer_ = device::RunLoop::main().schedule(minimumPressDuration_, [weak = objc::Weak<UILongPressGestureRecognizer>(this)] {
     if (auto self = weak.lock()) self->pressHeld();
   });
 }
@@ -76,7 +76,7 @@ void UILongPressGestureRecognizer::touchUp() {
 }
 
 void UILongPressGestureRecognizer::reset() {
-  if (timer_ != 0) RunLoop::main().cancel(timer_);
+  if (timer_ != 0) device::RunLoop::main().cancel(timer_);
   timer_ = 0;
   tracking_ = false;
   recognized_ = false;

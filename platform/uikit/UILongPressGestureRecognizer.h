@@ -17,7 +17,7 @@
 
 #include "platform/uikit/UIGestureRecognizer.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 
 class UILongPressGestureRecognizer : public UIGestureRecognizer {
   OBJC_CLASS(UILongPressGestureRecognizer);
@@ -41,5 +41,5 @@ class UILongPressGestureRecognizer : public UIGestureRecognizer {
   bool tracking_ = false;
   bool recognized_ = false;
   CGPoint start_;
-  RunLoop::TimerId timer_ = 0;  // 0: none pending
+  device::RunLoop::TimerId timer_ = 0;  // 0: none pending
 };

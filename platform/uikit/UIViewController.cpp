@@ -4,7 +4,7 @@
 
 #include "platform/device/Events.h"
 #include "platform/device/MainThread.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 
@@ -124,9 +124,9 @@ void UIViewController::runTransition(bool animated, Moving direction,
     if (completion) completion();
   });
   if (animated) {
-    RunLoop::main().schedule(kTransitionDuration, std::move(finish));
+    device::RunLoop::main().schedule(kTransitionDuration, std::move(finish));
   } else {
-    RunLoop::main().post(std::move(finish));
+    device::RunLoop::main().post(std::move(finish));
   }
 }
 

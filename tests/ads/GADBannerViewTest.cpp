@@ -6,7 +6,7 @@
 #include "platform/device/Events.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 #include "tests/support/DeviceEnvironment.h"
@@ -78,7 +78,7 @@ TEST_F(GADBannerViewTest, AStandardBannerIs320By50AndKeepsTheFrameItIsGiven) {
 
   objc::send<void(CGRect)>(banner, "setFrame:"_sel, CGRectMake(0, 0, 375, 50));
   load(banner.get());
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(banner->hasAd());
   EXPECT_EQ(banner->frame(), CGRectMake(0, 0, 375, 50)) << "an arriving ad does not resize the banner";
   EXPECT_EQ(objc::send<GADAdSize()>(banner, "adSize"_sel), kGADAdSizeBanner);
@@ -97,7 +97,7 @@ TEST_F(GADBannerViewTest, KeepsItsUnitIDAndHoldsRootAndDelegateWeakly) {
   delegate = nullptr;
   EXPECT_FALSE(banner->rootViewController());
   EXPECT_FALSE(banner->delegate());
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   EXPECT_EQ(env_.events().texts("ad"), std::vector<std::string>{"loaded ca-app-pub-1/2"});
 }
 
@@ -109,7 +109,7 @@ TEST_F(GADBannerViewTest, CountsBannersRequestsAndLoadsUntilReset) {
   second->loadRequest(nullptr);
   EXPECT_EQ(ads::counters(), (ads::Counters{2, 2, 3}));
 
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   EXPECT_EQ(env_.events().texts("ad").size(), 3u);
   ads::resetCounters();
   EXPECT_EQ(ads::counters(), ads::Counters{});
@@ -134,7 +134,7 @@ TEST_P(AdAnswerTest, ArrivesAtTheNextTurnAndTellsADelegateThatAsks) {
   EXPECT_TRUE(env_.events().texts("ad").empty()) << "no answer before the run loop turns";
   EXPECT_TRUE(delegate->calls.empty());
 
-  RunLoop::main().runOnce();
+  device::RunLoop::main().runOnce();
   EXPECT_EQ(env_.events().texts("ad"), std::vector<std::string>{c.event});
   EXPECT_EQ(delegate->calls, std::vector<std::string>{c.delegateCall});
   EXPECT_EQ(banner->hasAd(), c.hasAd);
@@ -159,7 +159,7 @@ TEST_P(SilentDelegateTest, NeedsNoAnswerFromItsDelegate) {
   auto pane = objc::make<UIViewController>();
   auto banner = makeBanner("unit", pane.get(), pane->self());
   load(banner.get());
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   EXPECT_EQ(env_.events().texts("ad"),
             std::vector<std::string>{std::string(GetParam()) == "ad" ? "loaded unit" : "failed unit"});
 }
@@ -170,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Responses, SilentDelegateTest, ::testing::Values("ad", 
 TEST_F(GADBannerViewTest, AShownAdStaysWhenALaterLoadFails) {
   auto banner = makeBanner("unit", nullptr, nullptr);
   load(banner.get());
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   setAdResponse("failure");
   load(banner.get());
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   EXPECT_EQ(env_.events().texts("ad"), (std::vector<std::string>{"loaded unit", "failed unit"}));
   EXPECT_TRUE(banner->hasAd());
 }
@@ -184,7 +184,7 @@ TEST_F(GADBannerViewTest, APendingLoadHoldsTheBannerUntilItsAnswer) {
   load(banner.get());
   banner = nullptr;
   EXPECT_TRUE(weak.lock());
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   EXPECT_EQ(env_.events().texts("ad"), std::vector<std::string>{"loaded unit"});
   EXPECT_FALSE(weak.lock());
 }

@@ -1,7 +1,7 @@
 #include "platform/dispatch/dispatch.h"
 
 #include "platform/device/MainThread.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ TEST(Dispatch, MainQueueRunsOnTheMainRunLoopInQueueingOrder) {
   });
   EXPECT_TRUE(order.empty());
   EXPECT_FALSE(watch.expired());  // kept until the task has run
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return order.size() == 3; }));
+  ASSERT_TRUE(device::RunLoop::main().runUntil([&] { return order.size() == 3; }));
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(releasedOn, std::this_thread::get_id());

@@ -52,7 +52,7 @@ objc::Strong<NSTimer> schedule(double interval, id target, SEL selector, id user
 class NSTimerTest : public testing::Test {
  protected:
   testsupport::DeviceEnvironment env_{testsupport::DeviceEnvironment::Root::None};
-  RunLoop& loop_ = RunLoop::main();
+  device::RunLoop& loop_ = device::RunLoop::main();
   std::vector<Firing> log_;
 };
 

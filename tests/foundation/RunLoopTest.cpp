@@ -1,4 +1,4 @@
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 
 #include "platform/device/Clock.h"
 #include "tests/support/DeviceEnvironment.h"
@@ -17,7 +17,7 @@ namespace {
 class RunLoopTest : public testing::Test {
  protected:
   testsupport::DeviceEnvironment env_{testsupport::DeviceEnvironment::Root::None};
-  RunLoop& loop_ = RunLoop::main();
+  device::RunLoop& loop_ = device::RunLoop::main();
   std::vector<std::string> order_;
 
   auto record(std::string what) {
@@ -109,7 +109,7 @@ TEST_F(RunLoopTest, RunningTheLoopFromItsOwnTaskIsFatal) {
 }
 
 TEST(RunLoopThreads, PostFromAnotherThreadWakesRunUntil) {
-  auto& loop = RunLoop::main();
+  auto& loop = device::RunLoop::main();
   std::mutex mutex;
   std::condition_variable started;
   bool running = false;

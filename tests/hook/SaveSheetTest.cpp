@@ -3,7 +3,7 @@
 #include "tests/hook/HostFixture.h"
 
 #include "platform/device/Conditions.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/uikit/UIAlertAction.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
@@ -78,12 +78,12 @@ TEST_F(SaveSheet, ALongPressDisablesTheRecognizerAndPresentsTheSheetAnimated) {
   std::optional<bool> enabledAtPresent;
   auto probe = whenShown("present", "UIAlertController", [&] { enabledAtPresent = recognizer->isEnabled(); });
   viewer->view()->touchDown({10, 10});
-  RunLoop::main().fastForwardBy(0.7);
+  device::RunLoop::main().fastForwardBy(0.7);
   auto sheet = sheetOf(viewer.get());
   ASSERT_TRUE(sheet);
   EXPECT_TRUE(sheet->isBeingPresented()) << "an unanimated presentation would be over by now";
   viewer->view()->touchUp();
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   EXPECT_FALSE(sheet->isBeingPresented());
 
   EXPECT_EQ(enabledAtPresent, false);
@@ -115,9 +115,9 @@ TEST_F(SaveSheet, CancelEnablesTheRecognizerThenDismissesTheViewerAnimated) {
   ASSERT_TRUE(sheet->pickAction("Cancel"));
   EXPECT_EQ(enabledAtDismissal, true);
   EXPECT_TRUE(recognizer->isEnabled());
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(viewer->isBeingDismissed()) << "an unanimated dismissal would be over by now";
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   EXPECT_FALSE(viewer->isBeingDismissed());
   EXPECT_EQ(env_.events().texts("dismiss"), (std::vector<std::string>{"UIAlertController", "RCGIFViewController"}));
   EXPECT_FALSE(viewer->presentedViewController());
@@ -139,7 +139,7 @@ TEST_F(SaveSheet, TheSheetOwnsTheRecognizerButNotTheViewer) {
   viewer->view()->removeGestureRecognizer(recognizer.lock().get());
   EXPECT_TRUE(recognizer.lock());  // the actions' closures hold it
   app().rootViewController()->dismissViewControllerAnimated(false, nullptr);
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   viewer = nullptr;
   EXPECT_FALSE(weakViewer.lock());  // nothing of the sheet kept it
   sheet = nullptr;

@@ -11,7 +11,7 @@
 #include "platform/device/Process.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/hud/ProgressHUD.h"
 #include "platform/uikit/UIAlertController.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
@@ -95,13 +95,13 @@ TEST_F(Save, SavesTheClipIntoTheAlbum) {
     auto texts = env_.events().texts("overlay");
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   };
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return shown("Importing"); }, 30s));
+  ASSERT_TRUE(device::RunLoop::main().runUntil([&] { return shown("Importing"); }, 30s));
   // Set in the turn that showed "Importing", before the import started: no
   // answer of the import can have come back within that turn.
   EXPECT_TRUE(recognizer->isEnabled());
   ASSERT_TRUE(waitForOutcomes(1));
   EXPECT_TRUE(env_.events().texts("overlay-hidden").empty()) << "an unanimated hiding would be over by now";
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
 
   EXPECT_EQ(loggedOnMain, false);
   EXPECT_EQ(fileAtSaving, false) << "\"Saving\" comes before the write";
@@ -136,11 +136,11 @@ TEST_F(Save, TheDownloadRunsAfterTheViewerIsDismissedAndHoldsNothingOfIt) {
   ASSERT_TRUE(overlay->labelText());
   EXPECT_EQ(overlay->labelText()->utf8(), "Downloading");
   EXPECT_LT(overlay->alpha(), 1.0) << "an unanimated overlay would be fully there";
-  RunLoop::main().runUntilIdle();
+  device::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(viewer->isBeingDismissed()) << "an unanimated dismissal would be over by now";
 
   ASSERT_TRUE(server_.waitForRequests("/slow.mp4", 1));
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   EXPECT_EQ(overlay->alpha(), 1.0);
   EXPECT_FALSE(viewer->isBeingDismissed());
   EXPECT_EQ(env_.events().texts("overlay"), std::vector<std::string>{"Downloading"});
@@ -167,7 +167,7 @@ class SaveFailedDownload : public Save, public ::testing::WithParamInterface<Fai
 TEST_P(SaveFailedDownload, LeavesDownloadingAndWritesNothing) {
   auto viewer = startSave(GetParam().prepare(server_));
   settle();
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   settle();
   EXPECT_EQ(env_.events().texts("overlay"), std::vector<std::string>{"Downloading"});
   EXPECT_TRUE(env_.events().texts("overlay-hidden").empty());
@@ -214,7 +214,7 @@ TEST_F(Save, ContentThatIsNotAVideoEndsInAnErrorWithTheOverlayShown) {
   server_.serveBytes("/clip.mp4", "<html>not a clip</html>");
   auto viewer = startSave(server_.url("/clip.mp4"));
   ASSERT_TRUE(waitForOutcomes(1));
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   EXPECT_EQ(env_.events().texts("overlay"),
             (std::vector<std::string>{"Downloading", "Saving", "Importing", "ERROR. Try Again."}));
   EXPECT_TRUE(env_.events().texts("overlay-hidden").empty());
@@ -244,7 +244,7 @@ TEST_P(SaveImportAnswer, AnAssetURLIsASuccess) {
   server_.serveBytes("/clip.mp4", sampleClip());
   startSave(server_.url("/clip.mp4"));
   ASSERT_TRUE(waitForOutcomes(1));
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   EXPECT_EQ(env_.events().texts("overlay").back(), GetParam().succeeds ? "DONE!" : "ERROR. Try Again.");
   EXPECT_EQ(env_.events().texts("overlay-hidden").size(), GetParam().succeeds ? 1u : 0u);
 }

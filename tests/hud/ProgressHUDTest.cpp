@@ -3,7 +3,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/Events.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/Send.h"
 #include "tests/support/DeviceEnvironment.h"
 
@@ -48,22 +48,22 @@ TEST_F(ProgressHUDTest, AnimatedShowingFadesInUnanimatedIsThereAtOnce) {
   auto atOnce = ProgressHUD::showHUDAddedTo(view_.get(), false);
   EXPECT_EQ(faded->alpha(), 0.0);
   EXPECT_EQ(atOnce->alpha(), 1.0);
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
   EXPECT_GT(faded->alpha(), 0.0);
   EXPECT_LT(faded->alpha(), 1.0);
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
   EXPECT_EQ(faded->alpha(), 1.0);
   EXPECT_EQ(atOnce->alpha(), 1.0);
 }
 
 TEST_F(ProgressHUDTest, HidingDuringTheFadeInFadesOutFromWhereItGot) {
   auto overlay = ProgressHUD::showHUDAddedTo(view_.get(), true);
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
   double reached = overlay->alpha();
   overlay->hide(true);
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 4);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 4);
   EXPECT_LT(overlay->alpha(), reached);
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
   EXPECT_EQ(overlay->alpha(), 0.0);
   EXPECT_FALSE(overlay->superview());
   EXPECT_EQ(env_.events().texts("overlay-hidden").size(), 1u);
@@ -84,12 +84,12 @@ TEST_F(ProgressHUDTest, AnimatedHidingFadesOutThenRemovesTheOverlay) {
   objc::send<void(bool)>(overlay, "hide:"_sel, true);
   overlay->hide(true);
 
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
   EXPECT_GT(overlay->alpha(), 0.0);
   EXPECT_LT(overlay->alpha(), 1.0);
   EXPECT_EQ(overlay->superview(), view_);
 
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration / 2);
   EXPECT_EQ(overlay->alpha(), 0.0);
   EXPECT_FALSE(overlay->superview());
   EXPECT_EQ(view_->subviews().size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(ProgressHUDTest, UnanimatedHidingRemovesAtOnceAndEndsAFade) {
   overlay->hide(true);
   overlay->hide(false);
   EXPECT_FALSE(overlay->superview());
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
   EXPECT_EQ(env_.events().texts("overlay-hidden"), std::vector<std::string>{"Saving"});
 }
 
@@ -115,7 +115,7 @@ TEST_F(ProgressHUDTest, TheFadeKeepsTheOverlayAliveWhenNothingElseDoes) {
   }
   view_ = nullptr;
   ASSERT_TRUE(weak.lock());
-  RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
+  device::RunLoop::main().fastForwardBy(ProgressHUD::kFadeDuration);
   EXPECT_FALSE(weak.lock());
   EXPECT_EQ(env_.events().texts("overlay-hidden"), std::vector<std::string>{""});
 }

@@ -8,7 +8,7 @@
 #include "platform/device/DeviceRoot.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "tests/support/Clips.h"
 
 #include <condition_variable>
@@ -101,7 +101,7 @@ TEST_F(ConcurrentSaves, SixOverlappingSavesEachImportTheirOwnClip) {
     EXPECT_EQ(overlaysShown("Downloading"), std::size_t{kSaves});
   }
   ASSERT_TRUE(dispatch::waitForGlobalQueueIdle(30s));
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcomesShown() == std::size_t{kSaves}; }, 30s));
+  ASSERT_TRUE(device::RunLoop::main().runUntil([&] { return outcomesShown() == std::size_t{kSaves}; }, 30s));
 
   EXPECT_EQ(overlaysShown("DONE!"), std::size_t{kSaves});
   for (const auto& path : paths) EXPECT_EQ(server_.requestCount(path), 1u) << path;

@@ -8,7 +8,7 @@
 // when the pane, the switch or a write fails; 2 for a wrong command line.
 #include "apps/settings/SettingsApplication.h"
 #include "platform/device/DeviceRoot.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/preferences/PSListController.h"
 #include "platform/preferences/PSSpecifier.h"
 #include "tests/support/PaneRows.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The rows arrive from a timer a moment after the pane first asks for them.
-  RunLoop::main().runUntil([&] { return testsupport::switchRow(*pane, key) != nullptr; }, 10s);
+  device::RunLoop::main().runUntil([&] { return testsupport::switchRow(*pane, key) != nullptr; }, 10s);
   auto row = testsupport::switchRow(*pane, key);
   if (!row) {
     std::fprintf(stderr, "klipo_switch_flipper: the pane has no switch for %s\n", key.c_str());

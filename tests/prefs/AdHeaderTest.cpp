@@ -65,7 +65,7 @@ TEST_F(AdHeader, AFailedLoadLeavesTheBannerInPlace) {
   open();
   auto* banner = bannerFor(0);
   ASSERT_TRUE(banner);
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   EXPECT_FALSE(env_.events().texts("ad").empty());
   EXPECT_EQ(env_.events().texts("ad").back().rfind("failed", 0), 0u);
   EXPECT_EQ(banner->frame().size.height, 50.0);

@@ -66,7 +66,7 @@ class ShareButton : public PaneFixture {
  protected:
   objc::Strong<SLComposeViewController> share() {
     pane_->navigationItem()->rightBarButtonItem()->tap();
-    RunLoop::main().fastForwardBy(1.0);
+    device::RunLoop::main().fastForwardBy(1.0);
     return objc::retain(objc::as<SLComposeViewController>(pane_->presentedViewController().objcId()));
   }
 };
@@ -91,7 +91,7 @@ TEST_F(ShareButton, PostingAndCancellingBothDismissTheSheet) {
     objc::Weak<SLComposeViewController> sheet = share();
     ASSERT_TRUE(sheet.lock());
     ASSERT_TRUE(post ? sheet.lock()->post() : sheet.lock()->cancel());
-    RunLoop::main().fastForwardBy(1.0);
+    device::RunLoop::main().fastForwardBy(1.0);
     EXPECT_FALSE(pane_->presentedViewController());
     EXPECT_FALSE(sheet.lock());  // handler and sheet let go of each other
   }
@@ -102,12 +102,12 @@ TEST_F(ShareButton, TwoSharesMakeTwoSheetsEachClosingItsOwn) {
   open();
   auto first = share();
   ASSERT_TRUE(first->cancel());
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   auto second = share();
   ASSERT_TRUE(second);
   EXPECT_NE(first, second);
   ASSERT_TRUE(second->post());
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   EXPECT_EQ(env_.events().texts("dismiss"),
             (std::vector<std::string>{"SLComposeViewController", "SLComposeViewController"}));
 }

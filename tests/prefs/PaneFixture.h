@@ -11,7 +11,7 @@
 #include "apps/installer/Installer.h"
 #include "apps/settings/SettingsApplication.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/preferences/PSListController.h"
 #include "platform/preferences/PSSpecifier.h"
 #include "tests/support/DeviceEnvironment.h"

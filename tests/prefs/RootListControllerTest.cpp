@@ -56,7 +56,7 @@ TEST_F(RootListController, WithoutTheImageTheShareButtonStillShares) {
   EXPECT_FALSE(button->image());
   EXPECT_FALSE(logo()->image());
   button->tap();
-  RunLoop::main().fastForwardBy(1.0);
+  device::RunLoop::main().fastForwardBy(1.0);
   EXPECT_EQ(env_.events().texts("present"), std::vector<std::string>{"SLComposeViewController"});
   auto* sheet = objc::as<SLComposeViewController>(pane.presentedViewController().objcId());
   ASSERT_TRUE(sheet);
@@ -125,11 +125,11 @@ TEST_F(RootListController, TheRowsArriveOnce0Point2SecondsAfterTheFirstRequest) 
   pane_ = app_->openPane("TessalyPrefs", error);
   ASSERT_TRUE(pane_) << error;
   EXPECT_EQ(askForRows()->count(), 0u);  // a second request before the timer: still empty
-  RunLoop::main().fastForwardBy(0.19);
+  device::RunLoop::main().fastForwardBy(0.19);
   EXPECT_EQ(pane_->shownSpecifiers()->count(), 0u);
-  RunLoop::main().fastForwardBy(0.01);
+  device::RunLoop::main().fastForwardBy(0.01);
   EXPECT_EQ(pane_->shownSpecifiers()->count(), 11u);
-  RunLoop::main().fastForwardBy(5.0);
+  device::RunLoop::main().fastForwardBy(5.0);
   EXPECT_EQ(askForRows()->count(), 11u);  // setupPrefs ran once
 }
 
@@ -137,7 +137,7 @@ TEST_F(RootListController, AfterTheBaseDropsItsListTheRowsAreBuiltAgain) {
   auto& pane = open();
   pane._specifiers = nullptr;
   EXPECT_EQ(askForRows()->count(), 0u);
-  RunLoop::main().fastForwardBy(0.2);
+  device::RunLoop::main().fastForwardBy(0.2);
   EXPECT_EQ(askForRows()->count(), 11u);
 }
 
@@ -148,11 +148,11 @@ TEST_F(RootListController, ThePendingTimerHoldsAClosedPane) {
   objc::Weak<PSListController> pane = app_->openPane("TessalyPrefs", error);
   ASSERT_TRUE(pane.lock()) << error;
   app_->closePane();
-  RunLoop::main().fastForwardBy(0.1);
+  device::RunLoop::main().fastForwardBy(0.1);
   ASSERT_TRUE(pane.lock());
   EXPECT_EQ(pane.lock()->_specifiers->count(), 0u);
-  RunLoop::main().fastForwardBy(0.1);  // setupPrefs runs, then the timer lets go
-  RunLoop::main().fastForwardBy(30.0);
+  device::RunLoop::main().fastForwardBy(0.1);  // setupPrefs runs, then the timer lets go
+  device::RunLoop::main().fastForwardBy(30.0);
   EXPECT_FALSE(pane.lock());
 }
 
@@ -177,7 +177,7 @@ TEST_F(RootListController, EachRequestForRowsInstallsANewSpinningLogo) {
   EXPECT_FALSE(spin->isFinishedAt(9999.0));
   EXPECT_TRUE(spin->isFinishedAt(10000.0));
 
-  RunLoop::main().fastForwardBy(7.0);
+  device::RunLoop::main().fastForwardBy(7.0);
   askForRows();
   auto second = logo();
   ASSERT_NE(second, first);

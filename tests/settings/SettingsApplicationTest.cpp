@@ -10,7 +10,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 
 #include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
@@ -94,7 +94,7 @@ TEST_F(SettingsApplicationTest, OpeningAPaneCreatesItsClassByNameAndShowsIt) {
   // The pane's timer brings the rows; the framework shows them and asks
   // every section's header.
   env_.events().clear();
-  RunLoop::main().fastForwardBy(0.2);
+  device::RunLoop::main().fastForwardBy(0.2);
   EXPECT_EQ(env_.events().texts("pane"), (std::vector<std::string>{"setupRows", "specifiers", "header view 0",
                                                                    "header height 0", "header view 1",
                                                                    "header height 1"}));

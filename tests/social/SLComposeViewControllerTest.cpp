@@ -7,7 +7,7 @@
 #include "platform/device/MainThread.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/Send.h"
 #include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
@@ -49,7 +49,7 @@ class SLComposeViewControllerTest : public ::testing::Test {
     auto sheet = makeSheet(SLServiceTypeTwitter().get());
     objc::send<void(UIViewController*, bool, objc::Block<void()>)>(
         presenter, "presentViewController:animated:completion:"_sel, sheet.get(), true, nullptr);
-    RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+    device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
     return sheet;
   }
 
@@ -121,7 +121,7 @@ TEST_F(SLComposeViewControllerTest, TextAndLinksAreTakenUntilPresentedAndShownWh
 
   EXPECT_FALSE(sheet->setInitialText("changed"_ns.get()));
   EXPECT_FALSE(sheet->addURL(url("https://example.com/c").get()));
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
   pane->dismissViewControllerAnimated(false, nullptr);
   EXPECT_FALSE(sheet->setInitialText("after"_ns.get())) << "a sheet once shown stays closed to changes";
   EXPECT_EQ(sheet->initialText()->utf8(), "Try it today!");
@@ -167,7 +167,7 @@ TEST_P(AnswerTest, RunsTheHandlerOnceThenTheSheetGoesWithoutLeaking) {
   EXPECT_EQ(results.size(), c.withHandler ? 1u : 0u);
 
   sheet = nullptr;
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
   EXPECT_FALSE(weak.lock());
 }
 
@@ -203,7 +203,7 @@ TEST_F(SLComposeViewControllerTest, AHandlerSetAfterTheAnswerIsNotKept) {
 
   objc::Weak<SLComposeViewController> weak = sheet;
   sheet = nullptr;
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
   EXPECT_FALSE(weak.lock());
   EXPECT_TRUE(results.empty());
 }
@@ -233,7 +233,7 @@ TEST_F(SLComposeViewControllerTest, TwoSheetsEachDismissOnlyTheirOwn) {
 
   first = nullptr;
   second = nullptr;
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
   EXPECT_FALSE(weakFirst.lock());
   EXPECT_FALSE(weakSecond.lock());
 }
@@ -248,7 +248,7 @@ TEST_F(SLComposeViewControllerTest, OneAfterTheOtherFromTheSamePaneEachShareGets
     sheet->setCompletionHandler(closingHandler(sheet, results));
     ASSERT_TRUE(sheet->post());
     EXPECT_EQ(results.size(), 1u);
-    RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+    device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
   }
   EXPECT_EQ(env_.events().texts("compose"), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(env_.events().texts("dismiss").size(), 2u);

@@ -4,7 +4,7 @@
 #include "platform/device/DeviceRoot.h"
 #include "platform/device/MainThread.h"
 #include "platform/dispatch/dispatch.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ void DeviceEnvironment::comeToRest() {
       return;
     }
     bool turned = false;
-    while (RunLoop::main().runOnce()) turned = true;
+    while (device::RunLoop::main().runOnce()) turned = true;
     if (!turned) return;
   }
   ADD_FAILURE() << "the main run loop was still getting work after " << kRestRounds << " rounds";
@@ -82,12 +82,12 @@ void DeviceEnvironment::setConditions(const std::function<void(device::Condition
   device::reloadConditions();
 }
 
-void DeviceEnvironment::runUntilIdle() { RunLoop::main().runUntilIdle(); }
+void DeviceEnvironment::runUntilIdle() { device::RunLoop::main().runUntilIdle(); }
 
-void DeviceEnvironment::fastForwardBy(double seconds) { RunLoop::main().fastForwardBy(seconds); }
+void DeviceEnvironment::fastForwardBy(double seconds) { device::RunLoop::main().fastForwardBy(seconds); }
 
 bool DeviceEnvironment::runUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
-  return RunLoop::main().runUntil(done, bound);
+  return device::RunLoop::main().runUntil(done, bound);
 }
 
 }  // namespace testsupport

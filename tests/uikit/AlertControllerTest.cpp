@@ -5,7 +5,7 @@
 #include "platform/device/Events.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/Send.h"
 #include "tests/support/DeviceEnvironment.h"
 #include "tests/support/NamedCase.h"
@@ -153,12 +153,12 @@ TEST_F(UIAlertControllerTest, TheSheetHoldsItsActionsAndTheyTheirHandlersUntilTh
     viewer->presentViewController(sheet.get(), true, nullptr);
   }
   captured = nullptr;
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
   ASSERT_TRUE(weakCaptured.lock()) << "the presented sheet keeps its action's handler";
 
   EXPECT_TRUE(weakSheet.lock()->pickAction("Cancel"));
   EXPECT_TRUE(weakSheet.lock()) << "the dismissal holds the sheet while it animates";
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
   EXPECT_FALSE(weakSheet.lock());
   EXPECT_FALSE(weakCaptured.lock());
 }

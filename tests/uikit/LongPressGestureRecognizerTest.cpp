@@ -2,7 +2,7 @@
 #include "platform/uikit/UIView.h"
 
 #include "platform/device/Clock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 #include "tests/support/DeviceEnvironment.h"
@@ -59,7 +59,7 @@ class LongPressTest : public ::testing::Test {
     view_->addGestureRecognizer(press_.get());
   }
 
-  static void wait(double seconds) { RunLoop::main().fastForwardBy(seconds); }
+  static void wait(double seconds) { device::RunLoop::main().fastForwardBy(seconds); }
 
   testsupport::DeviceEnvironment env_;
   objc::Strong<PressTarget> target_;
@@ -140,7 +140,7 @@ TEST_F(LongPressTest, DisablingDuringAPressSendsOneCancelledActionAtTheNextTurn)
   EXPECT_EQ(press_->state(), UIGestureRecognizerStateCancelled);
   EXPECT_EQ(target_->states, States{UIGestureRecognizerStateBegan});
 
-  RunLoop::main().runOnce();
+  device::RunLoop::main().runOnce();
   EXPECT_EQ(target_->states, (States{UIGestureRecognizerStateBegan, UIGestureRecognizerStateCancelled}));
   view_->touchMove({120, 100});
   view_->touchUp();
@@ -172,7 +172,7 @@ TEST_F(LongPressTest, DisablingBeforeThePressBeganSendsNothing) {
 TEST_F(LongPressTest, ADisabledRecognizerIgnoresTouchesUntilEnabledAgain) {
   press_->setEnabled(false);
   view_->touchDown({100, 100});
-  EXPECT_EQ(RunLoop::main().pendingTimers(), 0u);
+  EXPECT_EQ(device::RunLoop::main().pendingTimers(), 0u);
   wait(1);
   view_->touchUp();
   EXPECT_TRUE(target_->states.empty());

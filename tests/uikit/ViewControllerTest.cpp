@@ -4,7 +4,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/Events.h"
 #include "platform/foundation/NSString.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Imp.h"
 #include "platform/objc/Send.h"
@@ -104,11 +104,11 @@ TEST_F(UIViewControllerTest, PresentingLinksBothLoadsTheViewAndCompletesAfterThe
   EXPECT_EQ(env_.events().texts("present"), std::vector<std::string>{"LabelController"});
   EXPECT_EQ(seen.calls, (std::vector<std::string>{"viewDidLoad LabelController", "viewWillAppear animated"}));
 
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration / 2);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration / 2);
   EXPECT_EQ(completions, 0);
   EXPECT_TRUE(objc::send<bool()>(shown, "isBeingPresented"_sel));
   EXPECT_FALSE(root->isBeingPresented());
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration / 2);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration / 2);
   EXPECT_EQ(completions, 1);
   EXPECT_FALSE(shown->isBeingPresented());
 }
@@ -129,7 +129,7 @@ TEST_F(UIViewControllerTest, PresentingWhileAlreadyPresentingIsRefusedWithOneWar
                                      describe(root->self()) + " which is already presenting " +
                                      describe(first->self())});
   EXPECT_EQ(describe(root->self()).rfind("<UIViewController: 0x", 0), 0u);
-  RunLoop::main().fastForwardBy(1);
+  device::RunLoop::main().fastForwardBy(1);
   EXPECT_FALSE(completed);
 }
 
@@ -140,11 +140,11 @@ TEST_F(UIViewControllerTest, AnUnanimatedTransitionCompletesAtTheNextTurn) {
   root->presentViewController(shown.get(), false, [&] { order.push_back("presented"); });
   order.push_back("returned");
   EXPECT_TRUE(shown->isBeingPresented());
-  RunLoop::main().runOnce();
+  device::RunLoop::main().runOnce();
   EXPECT_FALSE(shown->isBeingPresented());
   root->dismissViewControllerAnimated(false, [&] { order.push_back("dismissed"); });
   EXPECT_TRUE(shown->isBeingDismissed());
-  RunLoop::main().runOnce();
+  device::RunLoop::main().runOnce();
   EXPECT_FALSE(shown->isBeingDismissed());
   EXPECT_EQ(order, (std::vector<std::string>{"returned", "presented", "dismissed"}));
 }
@@ -162,7 +162,7 @@ TEST_P(DismissTest, FollowsThePresentationLinks) {
   auto shown = objc::make<LabelController>();
   auto outside = objc::make<UIViewController>();
   root->presentViewController(shown.get(), true, nullptr);
-  RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+  device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
 
   objc::Weak<LabelController> weakShown = shown;
   objc::Strong<UIViewController> receivers[] = {root, shown, outside};
@@ -178,7 +178,7 @@ TEST_P(DismissTest, FollowsThePresentationLinks) {
     EXPECT_TRUE(weakShown.lock()) << "the transition holds the dismissed controller";
     EXPECT_TRUE(objc::send<bool()>(weakShown.lock(), "isBeingDismissed"_sel));
     EXPECT_FALSE(root->isBeingDismissed());
-    RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
+    device::RunLoop::main().fastForwardBy(UIViewController::kTransitionDuration);
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(weakShown.lock()->isBeingDismissed());
     receiver = nullptr;
@@ -187,7 +187,7 @@ TEST_P(DismissTest, FollowsThePresentationLinks) {
   } else {
     EXPECT_EQ(root->presentedViewController().get(), weakShown.lock().get());
     EXPECT_TRUE(env_.events().texts("dismiss").empty());
-    RunLoop::main().fastForwardBy(1);
+    device::RunLoop::main().fastForwardBy(1);
     EXPECT_EQ(completions, 0);
   }
 }

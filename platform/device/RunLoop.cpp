@@ -1,4 +1,4 @@
-#include "platform/foundation/RunLoop.h"
+#include "platform/device/RunLoop.h"
 
 #include "platform/device/Clock.h"
 #include "platform/device/MainThread.h"
@@ -7,13 +7,15 @@
 #include <limits>
 #include <vector>
 
+namespace device {
+
 RunLoop& RunLoop::main() {
   static RunLoop* loop = new RunLoop;  // lives as long as the process
   return *loop;
 }
 
 void RunLoop::checkOwner(const char* what) const {
-  if (!device::isMainThread()) objc::fatal("RunLoop::%s called off the main thread", what);
+  if (!isMainThread()) objc::fatal("RunLoop::%s called off the main thread", what);
 }
 
 void RunLoop::post(objc::OnceBlock task) {
@@ -27,7 +29,7 @@ void RunLoop::post(objc::OnceBlock task) {
 RunLoop::TimerId RunLoop::schedule(double delaySeconds, objc::OnceBlock task) {
   checkOwner("schedule");
   TimerId timer = nextTimer_++;
-  double deadline = device::clock().now() + (delaySeconds > 0 ? delaySeconds : 0);
+  double deadline = clock().now() + (delaySeconds > 0 ? delaySeconds : 0);
   timers_.emplace(TimerKey{deadline, timer}, std::move(task));
   deadlines_.emplace(timer, deadline);
   return timer;
@@ -67,7 +69,7 @@ bool RunLoop::runOnce() {
 
   // Only timers due when the turn reached them; one scheduled by a timer of
   // this turn has a higher id and waits for the next turn.
-  double now = device::clock().now();
+  double now = clock().now();
   TimerId lastId = nextTimer_;
   std::vector<objc::OnceBlock> due;
   for (auto it = timers_.begin(); it != timers_.end() && it->first.deadline <= now;) {
@@ -85,9 +87,9 @@ bool RunLoop::runOnce() {
 }
 
 void RunLoop::waitForWork(std::chrono::steady_clock::time_point until) {
-  auto& clock = device::clock();
-  if (clock.isReal()) {
-    double wait = nextDeadline() - clock.now();
+  auto& deviceClock = clock();
+  if (deviceClock.isReal()) {
+    double wait = nextDeadline() - deviceClock.now();
     if (wait < 0) return;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                            std::chrono::duration<double>(std::min(wait, 3600.0)));
@@ -104,18 +106,18 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
     runOnce();
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= until) return false;
-    if (!hasPosted() && nextDeadline() > device::clock().now()) waitForWork(until);
+    if (!hasPosted() && nextDeadline() > clock().now()) waitForWork(until);
   }
 }
 
 void RunLoop::runUntilIdle() {
   checkOwner("runUntilIdle");
-  while (hasPosted() || nextDeadline() <= device::clock().now()) runOnce();
+  while (hasPosted() || nextDeadline() <= clock().now()) runOnce();
 }
 
 void RunLoop::fastForwardBy(double seconds) {
   checkOwner("fastForwardBy");
-  auto* manual = dynamic_cast<device::ManualClock*>(&device::clock());
+  auto* manual = dynamic_cast<device::ManualClock*>(&clock());
   if (!manual) objc::fatal("fastForwardBy needs a manual clock");
   double target = manual->now() + seconds;
   runUntilIdle();
@@ -126,3 +128,5 @@ void RunLoop::fastForwardBy(double seconds) {
   manual->setNow(target);
   runUntilIdle();
 }
+
+}  // namespace device

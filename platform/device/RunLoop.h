@@ -1,7 +1,7 @@
 #pragma once
 // The main thread's run loop: posted tasks and timers on the device clock.
 //
-//   auto& loop = RunLoop::main();
+//   auto& loop = device::RunLoop::main();
 //   loop.post([] { ... });                         // from any thread
 //   loop.schedule(0.2, [] { ... });                // main thread: a one-shot timer
 //   loop.runUntil([&] { return done; }, 5s);       // main thread: turn until done
@@ -27,6 +27,8 @@
 #include <map>
 #include <mutex>
 #include <utility>
+
+namespace device {
 
 class RunLoop {
  public:
@@ -71,3 +73,5 @@ class RunLoop {
   TimerId nextTimer_ = 1;
   bool running_ = false;
 };
+
+}  // namespace device

@@ -3,7 +3,7 @@
 // library object to the import's completion. The first also loads the video
 // probe's module (libavformat and its libraries); the second finds it loaded.
 //
-//   bench_first_import DIR     prints "first: MS second: MS"
+//   klipo_bench_first_import DIR     prints "first: MS second: MS"
 #include "platform/assetslibrary/ALAssetsLibrary.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/foundation/NSError.h"
@@ -25,7 +25,7 @@ double timedImport(const char* devicePath) {
   library->writeVideoAtPathToSavedPhotosAlbum(NSURL::fileURLWithPath(NSString::from(devicePath).get()).get(),
                                               [&imported](NSURL* asset, NSError*) { imported.set_value(asset); });
   if (!imported.get_future().get()) {
-    std::fprintf(stderr, "bench_first_import: the import failed\n");
+    std::fprintf(stderr, "klipo_bench_first_import: the import failed\n");
     std::exit(1);
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -35,7 +35,7 @@ double timedImport(const char* devicePath) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_first_import DIR\n");
+    std::fprintf(stderr, "usage: klipo_bench_first_import DIR\n");
     return 2;
   }
   device::setRoot(argv[1]);

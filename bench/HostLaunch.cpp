@@ -1,8 +1,8 @@
 // A tiny launcher for timing the host's launch as a process of its own, with
 // and without the hook library installed in the device root.
 //
-//   bench_host_launch install DIR [--without-hook]   lay the deliverables into DIR
-//   bench_host_launch launch DIR                     launch the host on DIR and exit
+//   klipo_bench_host_launch install DIR [--without-hook]   lay the deliverables into DIR
+//   klipo_bench_host_launch launch DIR                     launch the host on DIR and exit
 //
 // `launch` prints one line, "loaded: NAME..." (or "loaded: none"), naming the
 // libraries that the device's loader loaded into the host.
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   bool install = command == "install" && argc <= 4 && (argc == 3 || option == "--without-hook");
   bool launch = command == "launch" && argc == 3;
   if (!install && !launch) {
-    std::fprintf(stderr, "usage: bench_host_launch install DIR [--without-hook] | launch DIR\n");
+    std::fprintf(stderr, "usage: klipo_bench_host_launch install DIR [--without-hook] | launch DIR\n");
     return 2;
   }
   device::setRoot(argv[2]);
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     options.hookLibrary = option.empty();
     std::string error;
     if (!installer::install(options, error)) {
-      std::fprintf(stderr, "bench_host_launch: %s\n", error.c_str());
+      std::fprintf(stderr, "klipo_bench_host_launch: %s\n", error.c_str());
       return 1;
     }
     return 0;

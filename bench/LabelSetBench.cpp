@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kPath = "/var/mobile/Library/Preferences/TessalyPrefs.plist";
 
 [[noreturn]] void quit(const std::string& why) {
-  std::fprintf(stderr, "bench_label_set: %s\n", why.c_str());
+  std::fprintf(stderr, "klipo_bench_label_set: %s\n", why.c_str());
   std::exit(1);
 }
 

@@ -2,7 +2,7 @@
 // (load the whole file into a dictionary, look the key up, read it as a
 // boolean), next to the bare cost of opening, reading and parsing the same
 // file with libplist.
-#include "hook/Preferences.h"
+#include "hook/ReadPreference.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"

@@ -1,8 +1,8 @@
 // The hook library's reading rule on an arbitrary preferences file: the input
 // is the file's whole content, read for both keys the hook library reads.
 #include "fuzz/ScratchRoot.h"
-#include "hook/Preferences.h"
-#include "shared/Preferences.h"
+#include "hook/ReadPreference.h"
+#include "shared/PreferenceNames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace {
 
 std::filesystem::path preparePreferencesFile() {
   static fuzz::ScratchRoot root;
-  auto file = device::resolve(tessaly::kPreferencesPath);
+  auto file = device::resolve(shared::kPreferencesPath);
   std::filesystem::create_directories(file.parent_path());
   return file;
 }
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!out) std::abort();
   }
   // The file is loaded afresh for each key, as at two decision points.
-  for (const char* key : {tessaly::kEnableKey, tessaly::kHideKey}) {
+  for (const char* key : {shared::kEnableKey, shared::kHideKey}) {
     static_cast<void>(hook::readPreference(key));
   }
   return 0;

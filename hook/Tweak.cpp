@@ -7,9 +7,9 @@
 //     ─▶ write + import (main queue) ─▶ import completion ─▶ outcome (main queue)
 //
 // The preferences file is read afresh at every decision point
-// (hook/Preferences.h); nothing is cached between them.
+// (hook/ReadPreference.h); nothing is cached between them.
 
-#include "hook/Preferences.h"
+#include "hook/ReadPreference.h"
 #include "platform/assetslibrary/ALAssetsLibrary.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/foundation/Log.h"
@@ -30,7 +30,7 @@
 #include "platform/uikit/UILongPressGestureRecognizer.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
-#include "shared/Preferences.h"
+#include "shared/PreferenceNames.h"
 
 #include <objc/runtime.h>
 
@@ -171,7 +171,7 @@ void handleLongPress(id self, SEL, id sender) {
 }
 
 void hookedViewDidLoad(id self, SEL _cmd) {
-  if (hook::readPreference(tessaly::kEnableKey)) {
+  if (hook::readPreference(shared::kEnableKey)) {
     auto recognizer = objc::make<UILongPressGestureRecognizer>(self, "handleLongPress:"_sel);
     recognizer->setMinimumPressDuration(kMinimumPressDuration);
     auto view = objc::send<objc::Strong<UIView>()>(self, "view"_sel);
@@ -185,7 +185,7 @@ void hookedViewDidLoad(id self, SEL _cmd) {
 // Both labels follow one rule: decide afresh, then always pass a text on to
 // the host's own setter.
 void setUserNameText(IMP original, id self, SEL _cmd, NSString* text) {
-  bool hide = hook::readPreference(tessaly::kHideKey);
+  bool hide = hook::readPreference(shared::kHideKey);
   auto setter = objc::fromImp<void (*)(id, SEL, NSString*)>(original);
   if (hide) {
     setter(self, _cmd, NSString::from(kHiddenUserName).get());

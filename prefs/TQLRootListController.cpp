@@ -25,7 +25,7 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UISwitch.h"
-#include "shared/Preferences.h"
+#include "shared/PreferenceNames.h"
 
 #include <objc/runtime.h>
 
@@ -80,7 +80,7 @@ objc::Strong<PSSpecifier> switchRow(TQLRootListController* pane, const char* nam
                                                    "setPreferenceValue:specifier:"_sel, "readPreferenceValue:"_sel,
                                                    Nil, PSSwitchCell, Nil);
   row->setProperty(NSString::from(key).get(), "key"_ns.get());
-  row->setProperty(NSString::from(tessaly::kPreferencesDomain).get(), "defaults"_ns.get());
+  row->setProperty(NSString::from(shared::kPreferencesDomain).get(), "defaults"_ns.get());
   return row;
 }
 
@@ -168,13 +168,13 @@ void TQLRootListController::setupPrefs() {
 
   add(PSSpecifier::groupSpecifierWithName(""_ns.get()));
   add(footerRow(kUsageText));
-  add(switchRow(this, "Enable GIF Saving", tessaly::kEnableKey));
+  add(switchRow(this, "Enable GIF Saving", shared::kEnableKey));
 
   add(PSSpecifier::groupSpecifierWithName(""_ns.get()));
-  add(switchRow(this, "Redirect reddit://", tessaly::kRedirect1Key));
-  add(switchRow(this, "Redirect " KLIPO_COMMUNITY_DOMAIN, tessaly::kRedirect2Key));
+  add(switchRow(this, "Redirect reddit://", shared::kRedirect1Key));
+  add(switchRow(this, "Redirect " KLIPO_COMMUNITY_DOMAIN, shared::kRedirect2Key));
   add(footerRow(kHideNote));
-  add(switchRow(this, "Hide Username", tessaly::kHideKey));
+  add(switchRow(this, "Hide Username", shared::kHideKey));
 
   add(PSSpecifier::groupSpecifierWithName(""_ns.get()));
   add(footerRow(KLIPO_CREDITS_TEXT));

@@ -13,8 +13,8 @@
 #include "platform/device/RunLoop.h"
 #include "platform/preferences/PreferenceDomain.h"
 #include "platform/uikit/UIAlertController.h"
-#include "hook/Preferences.h"
-#include "shared/Preferences.h"
+#include "hook/ReadPreference.h"
+#include "shared/PreferenceNames.h"
 #include "apps/loopback/LoopbackHttpServer.h"
 
 #include <cstdio>
@@ -32,15 +32,15 @@ namespace {
 // it switched on, as a user would in Settings; where the user switched it
 // off, it stays off and the save does not start.
 bool saveActionOn() {
-  if (hook::readPreference(tessaly::kEnableKey)) return true;
-  if (preferences::storedValue(tessaly::kPreferencesDomain, tessaly::kEnableKey)) {
+  if (hook::readPreference(shared::kEnableKey)) return true;
+  if (preferences::storedValue(shared::kPreferencesDomain, shared::kEnableKey)) {
     std::fprintf(stderr,
                  "klipo: the save action is switched off on this device; switch it on with "
                  "\"klipo settings --flip enable\"\n");
     return false;
   }
   std::string error;
-  if (!preferences::storeValue(tessaly::kPreferencesDomain, tessaly::kEnableKey,
+  if (!preferences::storeValue(shared::kPreferencesDomain, shared::kEnableKey,
                                NSNumber::numberWithBool(true).get(), &error)) {
     std::fprintf(stderr, "klipo: cannot switch the save action on: %s\n", error.c_str());
     return false;

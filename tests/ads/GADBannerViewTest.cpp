@@ -67,7 +67,7 @@ class GADBannerViewTest : public ::testing::Test {
     objc::send<void(GADRequest*)>(banner, "loadRequest:"_sel, request.get());
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_F(GADBannerViewTest, AStandardBannerIs320By50AndKeepsTheFrameItIsGiven) {
@@ -115,7 +115,7 @@ TEST_F(GADBannerViewTest, CountsBannersRequestsAndLoadsUntilReset) {
   EXPECT_EQ(ads::counters(), ads::Counters{});
 }
 
-struct AnswerCase : testsupport::NamedCase {
+struct AnswerCase : test_support::NamedCase {
   const char* adResponse;
   const char* unitID;  // none: the banner has no unit ID
   const char* event;
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "failed GADBannerView com.google.ads 1", false},
                       AnswerCase{"NoUnitID", "ad", nullptr, "failed (null)",
                                  "failed GADBannerView com.google.ads 0", false}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 // The pane is the banner's delegate yet answers neither notification.
 class SilentDelegateTest : public GADBannerViewTest, public ::testing::WithParamInterface<const char*> {};

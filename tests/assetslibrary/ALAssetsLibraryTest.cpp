@@ -44,9 +44,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace objc::literals;
-using testsupport::paddedClip;
-using testsupport::readFile;
-using testsupport::sampleClip;
+using test_support::paddedClip;
+using test_support::readFile;
+using test_support::sampleClip;
 
 constexpr const char* kClipPath = "/var/mobile/Documents/tempVideo.mp4";
 
@@ -144,7 +144,7 @@ class AssetsLibraryTest : public ::testing::Test {
   }
 
   Answers answers_;  // outlives the environment, which waits for the imports that answer to it
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 const std::regex kAssetURL(
@@ -177,7 +177,7 @@ TEST_F(AssetsLibraryTest, ImportsClipsIntoNumberedAssets) {
   for (const auto& asset : expected) EXPECT_EQ(readFile(device::resolve(asset)), sampleClip()) << asset;
 }
 
-struct NumberingCase : testsupport::NamedCase {
+struct NumberingCase : test_support::NamedCase {
   std::vector<std::string> existing;  // device paths under the DCIM folder
   std::string added;
 };
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberingCase{"NextFolderAfter9999", {"100APPLE/IMG_9999.MP4"}, "101APPLE/IMG_0001.MP4"},
         NumberingCase{"InTheHighestFolder", {"100APPLE/IMG_9999.MP4", "101APPLE/IMG_0003.MP4"},
                       "101APPLE/IMG_0004.MP4"}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(AssetsLibraryTest, AFullAlbumFailsTheWrite) {
   writeDeviceFile("/var/mobile/Media/DCIM/999APPLE/IMG_9999.MP4", "the last asset the album can hold");
@@ -295,7 +295,7 @@ TEST_F(AssetsLibraryTest, OverlappingImportsOfAReplacedFileKeepTheirOwnClips) {
   EXPECT_EQ(readFile(device::resolve(kClipPath)), clips.back()) << "the shared file keeps the last save";
 }
 
-struct RejectedCase : testsupport::NamedCase {
+struct RejectedCase : test_support::NamedCase {
   std::string url;
   std::function<void()> prepare;
   long code;
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"Missing", kClipPath, nullptr, -3302},
         RejectedCase{"Folder", "/var/mobile/Documents", [] { writeDeviceFile(kClipPath, sampleClip()); }, -3302},
         RejectedCase{"WebAddress", "http://127.0.0.1/tempVideo.mp4", nullptr, -3302}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 // The album's disk as a test sets it up: writes succeed until the free space
 // is used up, then fail as a full disk does; or fail with another error.
@@ -367,7 +367,7 @@ ssize_t limitedDiskWrite(int fd, const void* bytes, std::size_t count) {
   return written;
 }
 
-struct DiskCase : testsupport::NamedCase {
+struct DiskCase : test_support::NamedCase {
   std::size_t freeBytes;
   int error;
   long code;
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, DiskFailureTest,
                          ::testing::Values(DiskCase{"FullDisk", 1000, ENOSPC, -3305},
                                            DiskCase{"NoRoomAtAll", 0, ENOSPC, -3305},
                                            DiskCase{"IoError", 1000, EIO, -3300}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 TEST_F(AssetsLibraryTest, AlbumFolderThatCannotBeMadeFailsTheWrite) {
   writeDeviceFile(kClipPath, sampleClip());

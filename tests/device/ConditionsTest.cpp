@@ -26,7 +26,7 @@ std::string xml(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";
 }
 
-struct ConditionsCase : testsupport::NamedCase {
+struct ConditionsCase : test_support::NamedCase {
   std::function<void(const std::filesystem::path&)> make;  // lays out /device.plist
   const char* error;  // what the error says, or null when the file reads
 };
@@ -37,7 +37,7 @@ void writeTo(const std::filesystem::path& file, const std::string& bytes) {
 
 class ConditionsFile : public testing::TestWithParam<ConditionsCase> {
  protected:
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_P(ConditionsFile, ReadsOrSaysWhy) {
@@ -96,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                          writeTo(f, out + table + trailer);
                        },
                        "expand to too many nodes"}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST(Conditions, AnAbsentFileGivesTheDefaults) {
-  testsupport::DeviceEnvironment env;
+  test_support::DeviceEnvironment env;
   std::string error;
   auto conditions = device::loadConditions(error);
   ASSERT_TRUE(conditions) << error;

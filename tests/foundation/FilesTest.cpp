@@ -43,7 +43,7 @@ class FilesTest : public testing::Test {
     return static_cast<std::size_t>(std::distance(it, std::filesystem::directory_iterator()));
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   const std::string path_ = "/var/mobile/Documents/tempVideo.mp4";
 };
 

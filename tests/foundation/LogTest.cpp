@@ -11,7 +11,7 @@ using namespace foundation::literals;
 namespace {
 
 TEST(Log, EachCallIsOneLineOfExactlyTheFormattedTextAtItsLevel) {
-  testsupport::DeviceEnvironment env;
+  test_support::DeviceEnvironment env;
   auto message = "class RCMeSectionHeader not found"_ns;
   NSLog("Downloading Started");
   CFLog(kCFLogLevelError, "[%s: %s:%d] %s: %@", "TessalyKlipo", "Tweak", 131, "ERROR", message.get());

@@ -71,7 +71,7 @@ class NSDataTest : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   loopback::LoopbackHttpServer server_;
 };
 
@@ -111,7 +111,7 @@ TEST_F(NSDataTest, RedirectLoopEndsAfterABoundedNumberOfRequests) {
   EXPECT_EQ(server_.requestCount("/loop"), static_cast<std::size_t>(foundation::kMaxRedirects) + 1);
 }
 
-struct FailureCase : testsupport::NamedCase {
+struct FailureCase : test_support::NamedCase {
   // Scripts the server; gives the URL to read.
   std::function<std::string(loopback::LoopbackHttpServer&)> script;
 };
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         FailureCase{"connectionRefused",
                     [](auto&) {
-                      static const testsupport::RefusingPort refusing;
+                      static const test_support::RefusingPort refusing;
                       return refusing.url("/x");
                     }},
         FailureCase{"otherScheme", [](auto& s) { return "ftp://127.0.0.1:" + std::to_string(s.port()) + "/x"; }},
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"fileUrlOnAnotherHost",
                     [](auto&) { return std::string("file://elsewhere/var/mobile/Documents/secret"); }},
         FailureCase{"missingFile", [](auto&) { return std::string("file:///var/mobile/Documents/missing"); }}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(NSDataTest, NilUrlGivesNone) { EXPECT_FALSE(NSData::dataWithContentsOfURL(nullptr)); }
 
@@ -313,7 +313,7 @@ TEST_F(NSDataTest, FileUrlsAndPathsNameDevicePaths) {
 // second copy while it grows; a body that memory cannot hold is a read
 // without data, not the end of the process. Each row reads in a child
 // process whose address space is limited to what it has plus `headroom`.
-struct MemoryCase : testsupport::NamedCase {
+struct MemoryCase : test_support::NamedCase {
   std::size_t body;
   std::size_t headroom;
   bool read;
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MemoryCase{"TooLargeForMemory", std::size_t{256} << 20, std::size_t{64} << 20, false},
                     MemoryCase{"PastOneGibibyteWithRoomForOneCopy", (std::size_t{1} << 30) + 2825,
                                (std::size_t{1} << 30) + (std::size_t{48} << 20), true}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(NSDataTest, WriteToFileAtomicallyOrInPlace) {
   auto data = objc::make<NSData>(std::vector<std::uint8_t>{'c', 'l', 'i', 'p'});

@@ -13,7 +13,7 @@ using namespace foundation::literals;
 
 namespace {
 
-struct BoolCase : testsupport::NamedCase {
+struct BoolCase : test_support::NamedCase {
   const char* text;
   bool expected;
 };
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoolCase{"minusZeros", "-00000", false}, BoolCase{"empty", "", false},
                     BoolCase{"space", " ", false}, BoolCase{"plus", "+", false}, BoolCase{"plusPlus", "++", false},
                     BoolCase{"a", "a", false}, BoolCase{"underscoreTrue", "_true", false}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST(StringFormat, ObjectsAndMixedConversions) {
   auto dir = "/var/mobile/Documents"_ns;

@@ -51,7 +51,7 @@ objc::Strong<NSTimer> schedule(double interval, id target, SEL selector, id user
 
 class NSTimerTest : public testing::Test {
  protected:
-  testsupport::DeviceEnvironment env_{testsupport::DeviceEnvironment::Root::None};
+  test_support::DeviceEnvironment env_{test_support::DeviceEnvironment::Root::None};
   device::RunLoop& loop_ = device::RunLoop::main();
   std::vector<Firing> log_;
 };

@@ -25,7 +25,7 @@ objc::Strong<NSURL> urlWithString(std::string_view text) {
                                                      NSString::from(text).get());
 }
 
-struct ValidCase : testsupport::NamedCase {
+struct ValidCase : test_support::NamedCase {
   const char* text;
   std::optional<std::string> scheme;
   std::optional<std::string> path;
@@ -71,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"notUtf8HasNoPath", "/a%FFb", std::nullopt, std::nullopt, false},
         ValidCase{"networkPathReference", "//cdn.example.com/x.mp4", std::nullopt, "/x.mp4", false},
         ValidCase{"subDelimiters", "/a!$&'()*+,;=:@b", std::nullopt, "/a!$&'()*+,;=:@b", false}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
-struct InvalidCase : testsupport::NamedCase {
+struct InvalidCase : test_support::NamedCase {
   std::string_view text;
 };
 
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The address was handed on as a C string, so text after a
                     // NUL went unchecked.
                     InvalidCase{"nulInIpv6", "http://[::1\0zz]/"sv}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST(Url, NilTextGivesNone) { EXPECT_FALSE(NSURL::URLWithString(nullptr)); }
 
@@ -112,7 +112,7 @@ TEST(Url, KeepsHostAndPort) {
 }
 
 TEST(Url, FileUrlWithPathEscapesAndRoundTrips) {
-  testsupport::DeviceEnvironment env;
+  test_support::DeviceEnvironment env;
   env.makeFolder("/var/mobile/Documents");
   auto make = [](const char* path) {
     return objc::send<objc::Strong<NSURL>(NSString*)>(NSURL::objcClass(), "fileURLWithPath:"_sel,

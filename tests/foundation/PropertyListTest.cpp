@@ -50,7 +50,7 @@ class PropertyListTest : public testing::Test {
                                                               NSString::from(kPrefsPath).get());
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 objc::Strong<NSObject> value(const objc::Strong<NSDictionary>& d, const char* key) {
@@ -79,7 +79,7 @@ objc::Strong<NSDictionary> sampleTree() {
   return tree;
 }
 
-struct FormatCase : testsupport::NamedCase {
+struct FormatCase : test_support::NamedCase {
   foundation::PropertyListFormat format;
 };
 
@@ -130,7 +130,7 @@ TEST_P(PropertyListRoundTrip, EveryKindOfNodeComesBack) {
 INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip,
                          testing::Values(FormatCase{"Xml", foundation::PropertyListFormat::Xml},
                                          FormatCase{"Binary", foundation::PropertyListFormat::Binary}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 TEST_F(PropertyListTest, ReadsAPreferencesFileAsTheSettingsAppWritesIt) {
   writeRaw(R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -154,7 +154,7 @@ TEST_F(PropertyListTest, ReadsAPreferencesFileAsTheSettingsAppWritesIt) {
   EXPECT_FALSE(value(prefs, "redirect2"));
 }
 
-struct MalformedCase : testsupport::NamedCase {
+struct MalformedCase : test_support::NamedCase {
   std::function<void(const std::filesystem::path&)> make;  // lays out the file
 };
 
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                         writeTo(f, "<plist version=\"1.0\"><dict><key>hide</key><array>" + dicts +
                                        "</array></dict></plist>");
                       }}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 // UTF-16 text of `ascii`, in either byte order.
 std::string utf16(std::string_view ascii, bool bigEndian) {
@@ -312,7 +312,7 @@ std::string utf16(std::string_view ascii, bool bigEndian) {
 const std::string kHideTrueXml =
     "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist version=\"1.0\"><dict><key>hide</key><true/></dict></plist>";
 
-struct ReadableCase : testsupport::NamedCase {
+struct ReadableCase : test_support::NamedCase {
   std::function<std::string()> bytes;  // a list in which "hide" reads true
 };
 
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return "<plist version=\"1.0\"><dict><key>hide</key><true/>"
                               "<key>other</key><string>a\0b</string></dict></plist>"s;
                      }}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 // A NUL inside a UTF-16 or XML string is kept, not cut short. (libplist
 // ends a binary ASCII string at its first NUL, which changes no boolean
@@ -385,7 +385,7 @@ TEST_F(PropertyListTest, HandMadeBinaryListsRead) {
   EXPECT_EQ(as<NSArray>(value(prefs, "other"))->count(), 0u);
 }
 
-struct NestingCase : testsupport::NamedCase {
+struct NestingCase : test_support::NamedCase {
   std::function<std::string()> bytes;
   bool reads;
 };
@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PropertyListNesting,
                                          NestingCase{"xml513", [] { return nestedXml(513); }, false},
                                          NestingCase{"binary512", [] { return nestedBinary(512); }, true},
                                          NestingCase{"binary513", [] { return nestedBinary(513); }, false}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 TEST_F(PropertyListTest, WritingReplacesTheFileAtomically) {
   std::string error;

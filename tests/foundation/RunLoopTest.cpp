@@ -16,7 +16,7 @@ namespace {
 
 class RunLoopTest : public testing::Test {
  protected:
-  testsupport::DeviceEnvironment env_{testsupport::DeviceEnvironment::Root::None};
+  test_support::DeviceEnvironment env_{test_support::DeviceEnvironment::Root::None};
   device::RunLoop& loop_ = device::RunLoop::main();
   std::vector<std::string> order_;
 

@@ -21,11 +21,11 @@
 
 using namespace std::chrono_literals;
 
-namespace hooktest {
+namespace test_hook {
 namespace {
 
-using testsupport::readFile;
-using testsupport::sampleClip;
+using test_support::readFile;
+using test_support::sampleClip;
 
 class DiskFull : public HostFixture {
  protected:
@@ -93,4 +93,4 @@ TEST_F(DiskFull, AClipFromAnEarlierSaveStaysWholeAndIsNotImportedAgain) {
 }
 
 }  // namespace
-}  // namespace hooktest
+}  // namespace test_hook

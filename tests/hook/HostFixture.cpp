@@ -4,7 +4,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 
-namespace hooktest {
+namespace test_hook {
 
 using namespace std::chrono_literals;
 
@@ -83,4 +83,4 @@ device::Subscription HostFixture::whenShown(std::string kind, std::string text, 
   });
 }
 
-}  // namespace hooktest
+}  // namespace test_hook

@@ -25,16 +25,16 @@
 #include <string>
 #include <vector>
 
-namespace hooktest {
+namespace test_hook {
 
 // The preferences file, as the hook tests lay it out.
-using testsupport::boolean;
-using testsupport::integer;
-using testsupport::removePreferencesFile;
-using testsupport::setPreference;
-using testsupport::setPreferences;
-using testsupport::text;
-using testsupport::writePreferencesFile;
+using test_support::boolean;
+using test_support::integer;
+using test_support::removePreferencesFile;
+using test_support::setPreference;
+using test_support::setPreferences;
+using test_support::text;
+using test_support::writePreferencesFile;
 
 class HostFixture : public ::testing::Test {
  public:
@@ -74,9 +74,9 @@ class HostFixture : public ::testing::Test {
   [[nodiscard]] static device::Subscription whenShown(std::string kind, std::string text,
                                                       std::function<void()> probe);
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   bool installed_ = false;
   host::HostApplication* app_ = nullptr;
 };
 
-}  // namespace hooktest
+}  // namespace test_hook

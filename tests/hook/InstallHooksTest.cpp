@@ -11,7 +11,7 @@
 using namespace objc::literals;
 using namespace foundation::literals;
 
-namespace hooktest {
+namespace test_hook {
 namespace {
 
 // Logged at error level, which the line's own "ERROR" word does not prove.
@@ -39,7 +39,7 @@ TEST_F(InstallHooks, TheHostWithAllClassesIsHookedWithoutALogLine) {
 
 // A process that is not the host: the library loads (the filter is not its
 // only guard) and stays inert.
-struct IdentityCase : testsupport::NamedCase {
+struct IdentityCase : test_support::NamedCase {
   std::optional<std::string> bundleIdentifier;
 };
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Identities, InstallHooksIdentity,
                          ::testing::Values(IdentityCase{"NoIdentifier", std::nullopt},
                                            IdentityCase{"OtherApplication", "com.example.other"},
                                            IdentityCase{"DiffersInCase", "COM.TESSALY.CLIENT"}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 TEST_F(InstallHooks, AMissingClipViewerSkipsOnlyItsOwnHooks) {
   setPreferences({{"hide", boolean(true)}});
@@ -95,7 +95,7 @@ TEST_F(InstallHooks, AllClassesMissingGiveThreeLinesInOrder) {
 
 // CydiaSubstrate, Opener and Photos are required: where one is not installed
 // the library does not load, the loader says why, and the host runs unhooked.
-struct RequiredCase : testsupport::NamedCase {
+struct RequiredCase : test_support::NamedCase {
   installer::InstallOptions options;
   const char* missing;
 };
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Libraries, InstallHooksRequired,
                          ::testing::Values(RequiredCase{"Opener", {.opener = false}, "Opener"},
                                            RequiredCase{"CydiaSubstrate", {.cydiaSubstrate = false}, "CydiaSubstrate"},
                                            RequiredCase{"Photos", {.photos = false}, "Photos"}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 }  // namespace
-}  // namespace hooktest
+}  // namespace test_hook

@@ -13,7 +13,7 @@
 
 using namespace foundation::literals;
 
-namespace hooktest {
+namespace test_hook {
 namespace {
 
 class SaveSheet : public HostFixture {};
@@ -29,7 +29,7 @@ TEST_F(SaveSheet, EnabledViewersGetTheRecognizerBeforeTheHostsOwnSetUp) {
   EXPECT_EQ(viewer->recognizersAtOwnLoad(), 1u);
 }
 
-struct DisabledCase : testsupport::NamedCase {
+struct DisabledCase : test_support::NamedCase {
   std::function<void()> prepare;
 };
 
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DisabledCase{"EnableFalse", [] { setPreference("enable", false); }},
                       DisabledCase{"EnableAbsent", [] { setPreference("hide", true); }},
                       DisabledCase{"NoFile", [] { removePreferencesFile(); }}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(SaveSheet, EachViewerGetsItsOwnRecognizerFromAFreshRead) {
   setPreference("enable", true);
@@ -156,4 +156,4 @@ TEST_F(SaveSheet, WithoutTheAlertClassesAPressOffersNothingAndLeavesTheRecognize
 }
 
 }  // namespace
-}  // namespace hooktest
+}  // namespace test_hook

@@ -30,12 +30,12 @@
 
 using namespace std::chrono_literals;
 
-namespace hooktest {
+namespace test_hook {
 namespace {
 
-using testsupport::paddedClip;
-using testsupport::readFile;
-using testsupport::sampleClip;
+using test_support::paddedClip;
+using test_support::readFile;
+using test_support::sampleClip;
 
 // The photo library's answers, seen on its threads: the URL each import was
 // handed is noted, and a test may change the answer.
@@ -158,7 +158,7 @@ TEST_F(Save, TheDownloadRunsAfterTheViewerIsDismissedAndHoldsNothingOfIt) {
 
 // A read that brings no data ends the save silently: "Downloading" stays,
 // nothing is written, the recognizer stays disabled.
-struct FailedDownload : testsupport::NamedCase {
+struct FailedDownload : test_support::NamedCase {
   std::function<std::string(loopback::LoopbackHttpServer&)> prepare;  // the clip's URL
 };
 
@@ -178,7 +178,7 @@ TEST_P(SaveFailedDownload, LeavesDownloadingAndWritesNothing) {
 }
 
 std::string refusedURL() {
-  static const testsupport::RefusingPort refusing;
+  static const test_support::RefusingPort refusing;
   return refusing.url("/clip.mp4");
 }
 
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return s.url("/clip.mp4");
                        }},
         FailedDownload{"NoClipURL", [](auto&) { return std::string(); }}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(Save, ContentThatIsNotAVideoEndsInAnErrorWithTheOverlayShown) {
   server_.serveBytes("/clip.mp4", "<html>not a clip</html>");
@@ -225,7 +225,7 @@ TEST_F(Save, ContentThatIsNotAVideoEndsInAnErrorWithTheOverlayShown) {
 
 // Whether an asset URL came back decides the outcome: with one the save
 // succeeds whatever error came too; without one it fails, error or not.
-struct AnswerCase : testsupport::NamedCase {
+struct AnswerCase : test_support::NamedCase {
   void (*change)(assetslibrary::ImportAnswer&);
   bool succeeds;
 };
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  false},
                       AnswerCase{"Neither", [](auto& answer) { answer = {}; }, false}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(Save, AnEmptyBodyIsDataAndIsWrittenAndImported) {
   server_.serveBytes("/clip.mp4", "");
@@ -313,4 +313,4 @@ TEST_F(Save, TheNextSaveReplacesTheTemporaryClip) {
 }
 
 }  // namespace
-}  // namespace hooktest
+}  // namespace test_hook

@@ -10,7 +10,7 @@
 using namespace objc::literals;
 using namespace foundation::literals;
 
-namespace hooktest {
+namespace test_hook {
 namespace {
 
 class UserNames : public HostFixture {
@@ -28,7 +28,7 @@ class UserNames : public HostFixture {
 };
 
 // The reading rule: what the file holds under "hide", and whether it hides.
-struct ReadingCase : testsupport::NamedCase {
+struct ReadingCase : test_support::NamedCase {
   std::function<void()> prepare;
   bool hides;
 };
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         withHide("RealHalf", NSNumber::numberWithDouble(0.5), true),
         withHide("Date", objc::make<NSDate>(0.0), false),
         withHide("Data", objc::make<NSData>(std::vector<std::uint8_t>{1}), false)),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(UserNames, HiddenNamesReplaceAbsentAndEmptyTextsToo) {
   setPreference("hide", true);
@@ -118,4 +118,4 @@ TEST_F(UserNames, OtherLabelsAndTextsAreNotAffected) {
 }
 
 }  // namespace
-}  // namespace hooktest
+}  // namespace test_hook

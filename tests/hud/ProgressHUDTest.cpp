@@ -29,7 +29,7 @@ class ProgressHUDTest : public ::testing::Test {
     return out;
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   objc::Strong<UIView> view_;
 };
 

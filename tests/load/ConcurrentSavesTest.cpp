@@ -20,12 +20,12 @@
 #include <set>
 #include <sstream>
 
-namespace hooktest {
+namespace test_hook {
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::paddedClip;
-using testsupport::readFile;
+using test_support::paddedClip;
+using test_support::readFile;
 
 constexpr int kSaves = 6;
 
@@ -115,4 +115,4 @@ TEST_F(ConcurrentSaves, SixOverlappingSavesEachImportTheirOwnClip) {
 }
 
 }  // namespace
-}  // namespace hooktest
+}  // namespace test_hook

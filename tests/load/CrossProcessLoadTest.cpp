@@ -9,14 +9,14 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/PropertyList.h"
-#include "shared/Preferences.h"
+#include "shared/PreferenceNames.h"
 #include "tests/support/ChildProcess.h"
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-namespace hooktest {
+namespace test_hook {
 namespace {
 
 using namespace foundation::literals;
@@ -46,10 +46,10 @@ struct Tally {
   // The file as the hook library sees it: a dictionary holding a boolean
   // "hide", never a half-written or missing file.
   void file() {
-    auto root = foundation::readPropertyList(tessaly::kPreferencesPath);
+    auto root = foundation::readPropertyList(shared::kPreferencesPath);
     auto* prefs = objc::as<NSDictionary>(root.objcId());
     if (!prefs) return fail("the preferences file held no dictionary");
-    auto hide = prefs->objectForKey(NSString::from(tessaly::kHideKey).get());
+    auto hide = prefs->objectForKey(NSString::from(shared::kHideKey).get());
     auto* number = objc::as<NSNumber>(hide.objcId());
     if (!number || !number->isBoolean()) fail("the preferences file held no boolean \"hide\"");
   }
@@ -62,11 +62,11 @@ struct Tally {
 class CrossProcessLoad : public HostFixture {};
 
 TEST_F(CrossProcessLoad, EveryLabelAndEveryReadSeesAWholeFileWhileSettingsFlipsTheSwitch) {
-  setPreference(tessaly::kHideKey, false);
+  setPreference(shared::kHideKey, false);
   auto& app = launch();
 
-  testsupport::ChildProcess settingsApp(
-      {KLIPO_SWITCH_FLIPPER, env_.root().string(), tessaly::kHideKey, std::to_string(kFlips)});
+  test_support::ChildProcess settingsApp(
+      {KLIPO_SWITCH_FLIPPER, env_.root().string(), shared::kHideKey, std::to_string(kFlips)});
   ASSERT_TRUE(settingsApp.started());
   Tally tally;
   const auto deadline = std::chrono::steady_clock::now() + kBound;
@@ -97,4 +97,4 @@ TEST_F(CrossProcessLoad, EveryLabelAndEveryReadSeesAWholeFileWhileSettingsFlipsT
 }
 
 }  // namespace
-}  // namespace hooktest
+}  // namespace test_hook

@@ -2,7 +2,7 @@
 // the add-on's pane from the bundle installed in a device root and flips the
 // switch of one preference key COUNT times, as a user's taps do.
 //
-//   klipo_switch_flipper DEVICE-ROOT KEY COUNT
+//   klipo_test_switch_flipper DEVICE-ROOT KEY COUNT
 //
 // Exits 0 when every flip was stored; 1, with the reason on standard error,
 // when the pane, the switch or a write fails; 2 for a wrong command line.
@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 int main(int argc, char** argv) {
   long count = 0;
   if (argc != 4 || std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), count).ec != std::errc() || count < 0) {
-    std::fprintf(stderr, "usage: klipo_switch_flipper DEVICE-ROOT KEY COUNT\n");
+    std::fprintf(stderr, "usage: klipo_test_switch_flipper DEVICE-ROOT KEY COUNT\n");
     return 2;
   }
   device::setRoot(argv[1]);
@@ -33,19 +33,19 @@ int main(int argc, char** argv) {
   std::string error;
   auto pane = app.openPane("TessalyPrefs", error);
   if (!pane) {
-    std::fprintf(stderr, "klipo_switch_flipper: cannot open the pane: %s\n", error.c_str());
+    std::fprintf(stderr, "klipo_test_switch_flipper: cannot open the pane: %s\n", error.c_str());
     return 1;
   }
   // The rows arrive from a timer a moment after the pane first asks for them.
-  device::RunLoop::main().runUntil([&] { return testsupport::switchRow(*pane, key) != nullptr; }, 10s);
-  auto row = testsupport::switchRow(*pane, key);
+  device::RunLoop::main().runUntil([&] { return test_support::switchRow(*pane, key) != nullptr; }, 10s);
+  auto row = test_support::switchRow(*pane, key);
   if (!row) {
-    std::fprintf(stderr, "klipo_switch_flipper: the pane has no switch for %s\n", key.c_str());
+    std::fprintf(stderr, "klipo_test_switch_flipper: the pane has no switch for %s\n", key.c_str());
     return 1;
   }
   for (long i = 0; i < count; ++i) {
     if (!pane->flipSwitch(row.get()) || pane->lastWriteError()) {
-      std::fprintf(stderr, "klipo_switch_flipper: flip %ld of %s was not stored: %s\n", i + 1, key.c_str(),
+      std::fprintf(stderr, "klipo_test_switch_flipper: flip %ld of %s was not stored: %s\n", i + 1, key.c_str(),
                    pane->lastWriteError() ? pane->lastWriteError()->c_str() : "the row took no flip");
       return 1;
     }

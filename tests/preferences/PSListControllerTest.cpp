@@ -20,7 +20,7 @@ using namespace foundation::literals;
 
 namespace {
 
-using prefstest::TestPane;
+using test_preferences::TestPane;
 
 std::vector<std::string> namesOf(const NSArray* rows) {
   std::vector<std::string> names;
@@ -45,7 +45,7 @@ class PSListControllerTest : public testing::Test {
     objc::send<void(bool)>(pane, "viewWillAppear:"_sel, true);
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_F(PSListControllerTest, InitGivesTheControllerAndTheViewIsItsTable) {
@@ -192,7 +192,7 @@ TEST_F(PSListControllerTest, FlippingUsesTheRowsOwnGetterAndSetterOnItsTarget) {
   EXPECT_TRUE(pane->flipSwitch(own.get()));
   EXPECT_FALSE(pane->switchValue(own.get()));
   // The pane kept the value itself: no preferences file was written.
-  EXPECT_FALSE(std::filesystem::exists(env_.host(prefstest::kDomainPath)));
+  EXPECT_FALSE(std::filesystem::exists(env_.host(test_preferences::kDomainPath)));
 
   // A button or a group row is not flipped.
   EXPECT_FALSE(pane->flipSwitch(pane->row("Follow").get()));

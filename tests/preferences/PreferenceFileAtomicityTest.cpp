@@ -20,12 +20,12 @@
 namespace {
 
 TEST(PreferenceFileAtomicityTest, AReaderNeverSeesAPartOfTheFile) {
-  testsupport::DeviceEnvironment env;
+  test_support::DeviceEnvironment env;
   auto pane = objc::make<PSListController>();
   // Several keys, so the file is more than a few bytes.
   std::vector<objc::Strong<PSSpecifier>> rows;
   for (const char* key : {"enable", "hide", "redirect1", "redirect2", "padding-to-make-the-file-longer"}) {
-    rows.push_back(prefstest::domainSwitch(pane.get(), key, key));
+    rows.push_back(test_preferences::domainSwitch(pane.get(), key, key));
     ASSERT_TRUE(pane->flipSwitch(rows.back().get()));
   }
 
@@ -34,7 +34,7 @@ TEST(PreferenceFileAtomicityTest, AReaderNeverSeesAPartOfTheFile) {
   std::atomic<int> halfFiles{0};
   std::thread reader([&] {
     while (!stop.load()) {
-      auto file = foundation::readPropertyList(prefstest::kDomainPath);
+      auto file = foundation::readPropertyList(test_preferences::kDomainPath);
       auto* values = file ? objc::as<NSDictionary>(file->self()) : nullptr;
       if (!values || values->count() != 5) halfFiles.fetch_add(1);
       reads.fetch_add(1);

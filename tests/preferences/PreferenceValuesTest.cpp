@@ -35,8 +35,8 @@ using namespace foundation::literals;
 
 namespace {
 
-using prefstest::domainSwitch;
-using prefstest::kDomainPath;
+using test_preferences::domainSwitch;
+using test_preferences::kDomainPath;
 
 const char* const kFolder = "/var/mobile/Library/Preferences";
 
@@ -73,7 +73,7 @@ class PreferenceValuesTest : public testing::Test {
     objc::send<void(id, PSSpecifier*)>(pane_, "setPreferenceValue:specifier:"_sel, objc::toId(value), row);
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   objc::Strong<PSListController> pane_ = objc::make<PSListController>();
   objc::Strong<PSSpecifier> enable_ = domainSwitch(pane_.get(), "Enable", "enable");
 };
@@ -141,7 +141,7 @@ TEST_F(PreferenceValuesTest, ReadingGivesTheStoredValueElseTheRowsDefault) {
   EXPECT_FALSE(pane_->switchValue(enable_.get()));  // a stored value wins over the default
 }
 
-struct CorruptFile : testsupport::NamedCase {
+struct CorruptFile : test_support::NamedCase {
   const char* bytes;
 };
 
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptFile{"ArrayRoot",
                                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/></array></plist>"},
                     CorruptFile{"CutShort", "bplist00\xd1\x01\x02"}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 // True when this process can create files in `folder` despite its mode, as
 // the superuser can.
@@ -243,7 +243,7 @@ TEST_F(PreferenceValuesTest, AMissingPreferencesFolderIsMade) {
   std::filesystem::remove_all(env_.host("/var"));
   ASSERT_TRUE(pane_->flipSwitch(enable_.get()));
   EXPECT_EQ(stored(domain(), "enable"), "true");
-  EXPECT_EQ(preferences::domainPath(prefstest::kDomain), kDomainPath);
+  EXPECT_EQ(preferences::domainPath(test_preferences::kDomain), kDomainPath);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ objc::Strong<NSArray> rowsOf(const std::string& shape) {
   return objc::make<NSArray>(std::move(rows));
 }
 
-struct Shape : testsupport::NamedCase {
+struct Shape : test_support::NamedCase {
   const char* rows;
   std::vector<std::string> sections;  // each section: its group row's letter (or '-') and its rows' letters
   std::vector<std::string> footers;
@@ -68,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"Empty", "", {}, {}},
         Shape{"OnlyGroups", "GG", {"G", "G"}, {"", ""}},
         Shape{"RowsBeforeAnyGroup", "SBFS", {"-SB", "FS"}, {"", "footer 1"}}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 objc::Strong<NSObject> textOne() { return NSString::from("1"); }
 objc::Strong<NSObject> numberOne() { return NSNumber::numberWithLongLong(1); }
 objc::Strong<NSObject> textTwo() { return NSString::from("2"); }
 objc::Strong<NSObject> absent() { return nullptr; }
 
-struct Alignment : testsupport::NamedCase {
+struct Alignment : test_support::NamedCase {
   objc::Strong<NSObject> (*value)();
   long expected;
 };
@@ -94,6 +94,6 @@ TEST_P(FooterAlignmentTest, IsReadFromTextOrNumber) {
 INSTANTIATE_TEST_SUITE_P(Values, FooterAlignmentTest,
                          testing::Values(Alignment{"TextOne", textOne, 1}, Alignment{"NumberOne", numberOne, 1},
                                          Alignment{"TextTwo", textTwo, 2}, Alignment{"Absent", absent, 0}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 }  // namespace

@@ -7,7 +7,7 @@
 using namespace objc::literals;
 using namespace foundation::literals;
 
-namespace prefstest {
+namespace test_preferences {
 
 Class TestPane::objcClass() {
   static Class cls = objc::ClassBuilder<TestPane, PSListController>("PrefsTestPane")
@@ -82,4 +82,4 @@ objc::Strong<PSSpecifier> TestPane::row(const std::string& name) const {
   return nullptr;
 }
 
-}  // namespace prefstest
+}  // namespace test_preferences

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace prefstest {
+namespace test_preferences {
 
 inline constexpr const char* kDomain = "TestPrefs";
 inline constexpr const char* kDomainPath = "/var/mobile/Library/Preferences/TestPrefs.plist";
@@ -46,4 +46,4 @@ class TestPane : public PSListController {
 // A switch row kept by the base's own operations in the test domain.
 objc::Strong<PSSpecifier> domainSwitch(PSListController* target, const char* name, const char* key);
 
-}  // namespace prefstest
+}  // namespace test_preferences

@@ -5,7 +5,7 @@
 #include "platform/ads/GADBannerView.h"
 #include "platform/uikit/UITableView.h"
 
-namespace panetest {
+namespace test_prefs {
 namespace {
 
 class AdHeader : public PaneFixture {
@@ -73,4 +73,4 @@ TEST_F(AdHeader, AFailedLoadLeavesTheBannerInPlace) {
 }
 
 }  // namespace
-}  // namespace panetest
+}  // namespace test_prefs

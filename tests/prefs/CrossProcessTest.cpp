@@ -14,14 +14,14 @@ namespace {
 // Runs the device tool on the test's device root; its exit status and output.
 std::pair<int, std::string> runTool(const std::string& root, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {KLIPO_TOOL, "--device", root});
-  auto run = testsupport::runChild(std::move(arguments));
+  auto run = test_support::runChild(std::move(arguments));
   return {run.status, run.out + run.err};
 }
 
-class CrossProcess : public hooktest::HostFixture {};
+class CrossProcess : public test_hook::HostFixture {};
 
 TEST_F(CrossProcess, ASwitchFlippedInSettingsReachesTheRunningHost) {
-  testsupport::setPreference("hide", false);
+  test_support::setPreference("hide", false);
   auto& app = launch();
   app.setUserNames("u/first"_ns.get());
   EXPECT_EQ(app.authorLabel()->text()->utf8(), "u/first");

@@ -14,7 +14,7 @@
 
 using namespace objc::literals;
 
-namespace panetest {
+namespace test_prefs {
 namespace {
 
 int probes = 0;
@@ -24,7 +24,7 @@ bool countingCanOpenURL(id self, SEL cmd, NSURL* url) {
   return objc::fromImp<bool (*)(id, SEL, NSURL*)>(realCanOpenURL)(self, cmd, url);
 }
 
-struct Route : testsupport::NamedCase {
+struct Route : test_support::NamedCase {
   std::vector<const char*> installedSchemes;
   int probes;
   const char* opened;
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Route{"Twitterrific", {"twitterrific", "twitter"}, 2, "twitterrific://user?screen_name=Nimb0Fern"},
                       Route{"Twitter", {"twitter"}, 3, "twitter://user?screen_name=Nimb0Fern"},
                       Route{"WebPage", {}, 3, "https://twitter.com/Nimb0Fern"}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 class ShareButton : public PaneFixture {
  protected:
@@ -114,7 +114,7 @@ TEST_F(ShareButton, TwoSharesMakeTwoSheetsEachClosingItsOwn) {
 
 // Where there is nothing to share with, the pane still opens and the share
 // button does nothing.
-struct NoServiceCase : testsupport::NamedCase {
+struct NoServiceCase : test_support::NamedCase {
   void (*change)(device::Conditions&);
 };
 
@@ -133,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
     Systems, ShareButtonWithoutService,
     ::testing::Values(NoServiceCase{"TwitterUnavailable", [](auto& c) { c.twitterServiceAvailable = false; }},
                       NoServiceCase{"NoSocialFramework", [](auto& c) { c.systemVersion = "5.1"; }}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 // Social is linked weakly: the bundle loads on a system without it.
 TEST(SettingsBundle, RequiresNoSocialLibrary) {
   std::string error;
-  auto needed = testsupport::neededLibraries(KLIPO_PREFS_BUNDLE, error);
+  auto needed = test_support::neededLibraries(KLIPO_PREFS_BUNDLE, error);
   ASSERT_TRUE(needed) << error;
   auto needs = [&](const char* library) { return std::find(needed->begin(), needed->end(), library) != needed->end(); };
   EXPECT_TRUE(needs(KLIPO_PREFERENCES_LIBRARY));
@@ -146,4 +146,4 @@ TEST(SettingsBundle, RequiresNoSocialLibrary) {
 }
 
 }  // namespace
-}  // namespace panetest
+}  // namespace test_prefs

@@ -4,7 +4,7 @@
 
 #include <dlfcn.h>
 
-namespace panetest {
+namespace test_prefs {
 
 PaneFixture::~PaneFixture() {
   if (app_) app_->closePane();
@@ -31,7 +31,7 @@ PSListController& PaneFixture::open() {
 }
 
 objc::Strong<PSSpecifier> PaneFixture::followRow() const {
-  return testsupport::rowWhere(*pane_, [](const PSSpecifier& row) { return row.cellType() == PSButtonCell; });
+  return test_support::rowWhere(*pane_, [](const PSSpecifier& row) { return row.cellType() == PSButtonCell; });
 }
 
 unsigned char& PaneFixture::adHeader() {
@@ -45,4 +45,4 @@ std::string textOf(const objc::Strong<NSObject>& value) {
   return text ? text->utf8() : std::string();
 }
 
-}  // namespace panetest
+}  // namespace test_prefs

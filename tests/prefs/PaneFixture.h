@@ -5,7 +5,7 @@
 //
 //   TEST_F(Rows, Flip) {
 //     auto& pane = open();
-//     pane.flipSwitch(testsupport::switchRow(pane, "hide").get());
+//     pane.flipSwitch(test_support::switchRow(pane, "hide").get());
 //   }
 
 #include "apps/installer/Installer.h"
@@ -20,7 +20,7 @@
 
 #include <string>
 
-namespace panetest {
+namespace test_prefs {
 
 class PaneFixture : public ::testing::Test {
  public:
@@ -33,7 +33,7 @@ class PaneFixture : public ::testing::Test {
   [[nodiscard]] objc::Strong<PSSpecifier> followRow() const;
   static unsigned char& adHeader();
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   bool installed_ = false;
   settings::SettingsApplication* app_ = nullptr;
   objc::Strong<PSListController> pane_;
@@ -41,4 +41,4 @@ class PaneFixture : public ::testing::Test {
 
 std::string textOf(const objc::Strong<NSObject>& value);
 
-}  // namespace panetest
+}  // namespace test_prefs

@@ -22,7 +22,7 @@
 using namespace objc::literals;
 using namespace foundation::literals;
 
-namespace panetest {
+namespace test_prefs {
 namespace {
 
 class RootListController : public PaneFixture {
@@ -197,4 +197,4 @@ TEST_F(RootListController, TheSpinsTargetIsRotationsTimesTwoPiTimesDuration) {
 }
 
 }  // namespace
-}  // namespace panetest
+}  // namespace test_prefs

@@ -12,7 +12,7 @@
 using namespace objc::literals;
 using namespace foundation::literals;
 
-namespace panetest {
+namespace test_prefs {
 namespace {
 
 const char* const kUsage = "1) Tap GIF to enter full screen mode\n2)Long Press\n3)Tap \"Save GIF\"";
@@ -132,10 +132,10 @@ TEST_F(Rows, WithoutItsIconFileTheFollowRowIsStillThere) {
 
 TEST_F(Rows, SwitchesShowOffUntilFlippedAndStoreBooleansInTheDomainFile) {
   auto& pane = open();
-  auto hide = testsupport::switchRow(pane, "hide");
+  auto hide = test_support::switchRow(pane, "hide");
   EXPECT_FALSE(pane.switchValue(hide.get()));
   ASSERT_TRUE(pane.flipSwitch(hide.get()));
-  ASSERT_TRUE(pane.flipSwitch(testsupport::switchRow(pane, "redirect1").get()));
+  ASSERT_TRUE(pane.flipSwitch(test_support::switchRow(pane, "redirect1").get()));
   EXPECT_TRUE(pane.switchValue(hide.get()));
 
   auto stored = objc::cast<NSDictionary>(foundation::readPropertyList("/var/mobile/Library/Preferences/TessalyPrefs.plist"));
@@ -150,4 +150,4 @@ TEST_F(Rows, SwitchesShowOffUntilFlippedAndStoreBooleansInTheDomainFile) {
 }
 
 }  // namespace
-}  // namespace panetest
+}  // namespace test_prefs

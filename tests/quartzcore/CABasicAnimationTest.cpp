@@ -46,7 +46,7 @@ TEST(CABasicAnimation, KeepsWhatItIsGivenAndStartsWithThePlatformDefaults) {
   EXPECT_EQ(fresh->repeatCount(), 0.0f);
 }
 
-struct TimeCase : testsupport::NamedCase {
+struct TimeCase : test_support::NamedCase {
   double seconds;
   double angle;
   bool finished;
@@ -71,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Times, SpinTest,
                                            TimeCase{"JustBeforeTheEnd", 9999.999, 999.9999 * kPi, false},
                                            TimeCase{"TheEnd", 10000, 1000 * kPi, true},
                                            TimeCase{"LongAfter", 20000, 1000 * kPi, true}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 // Animations set up otherwise, asked at one moment.
-struct DefaultsCase : testsupport::NamedCase {
+struct DefaultsCase : test_support::NamedCase {
   std::function<void(CABasicAnimation&)> setUp;
   double seconds;
   double value;
@@ -138,6 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
                        a.setFromValue(NSNumber::numberWithDouble(1).get());
                      },
                      1, 0.5, false}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 }  // namespace

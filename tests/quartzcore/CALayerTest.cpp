@@ -38,7 +38,7 @@ class CALayerTest : public ::testing::Test {
  protected:
   CALayerTest() { env_.clock().setNow(500); }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   objc::Strong<CALayer> layer_ = objc::make<CALayer>();
 };
 

@@ -71,7 +71,7 @@ void install(const Layout& layout) {
 
 class SettingsApplicationTest : public testing::Test {
  protected:
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_F(SettingsApplicationTest, OpeningAPaneCreatesItsClassByNameAndShowsIt) {
@@ -117,7 +117,7 @@ TEST_F(SettingsApplicationTest, OpeningAPaneCreatesItsClassByNameAndShowsIt) {
 
 // Social came with system version 6.0: below it the Settings process has no
 // compose sheet class to find by name.
-struct SystemCase : testsupport::NamedCase {
+struct SystemCase : test_support::NamedCase {
   const char* systemVersion;
   bool hasSocial;
 };
@@ -134,9 +134,9 @@ TEST_P(SocialStartupTest, TheComposeSheetClassIsThereOnlyWhereTheSystemHasSocial
 INSTANTIATE_TEST_SUITE_P(Systems, SocialStartupTest,
                          testing::Values(SystemCase{"iOS9", "9.2", true}, SystemCase{"iOS6", "6.0", true},
                                          SystemCase{"iOS5", "5.1", false}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
-struct Failure : testsupport::NamedCase {
+struct Failure : test_support::NamedCase {
   Layout layout;
   std::string expected;  // part of the message
 };
@@ -177,6 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "SettingsNotAPane is not a PSListController"},
         Failure{"InitGivesNone", spoiled([](Layout& l) { l.principalClass = "SettingsRefusingPane"; }),
                 "-[SettingsRefusingPane init] gave no controller"}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 }  // namespace

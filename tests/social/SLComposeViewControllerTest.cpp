@@ -63,10 +63,10 @@ class SLComposeViewControllerTest : public ::testing::Test {
     };
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
-struct AvailabilityCase : testsupport::NamedCase {
+struct AvailabilityCase : test_support::NamedCase {
   bool twitterAvailable;
   const char* serviceType;  // none for a null service type
   bool available;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AvailabilityCase{"OtherService", true, "com.apple.social.facebook", false},
                       AvailabilityCase{"UnknownText", true, "twitter", false},
                       AvailabilityCase{"NoServiceType", true, nullptr, false}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(SLComposeViewControllerTest, TheServiceTypeIsOneSharedString) {
   EXPECT_EQ(SLServiceTypeTwitter()->utf8(), "com.apple.social.twitter");
@@ -135,7 +135,7 @@ TEST_F(SLComposeViewControllerTest, AnEmptySheetShowsAnEmptyComposeLine) {
   EXPECT_EQ(env_.events().texts("compose"), std::vector<std::string>{""});
 }
 
-struct AnswerCase : testsupport::NamedCase {
+struct AnswerCase : test_support::NamedCase {
   bool post;
   bool withHandler;
   long result;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"PostedWithoutHandler", true, false, SLComposeViewControllerResultDone, "compose-result: posted"},
         AnswerCase{"CancelledWithoutHandler", false, false, SLComposeViewControllerResultCancelled,
                    "compose-result: cancelled"}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(SLComposeViewControllerTest, ASheetNotOnScreenTakesNoAnswer) {
   auto sheet = makeSheet(SLServiceTypeTwitter().get());

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace testsupport {
+namespace test_support {
 
 ChildProcess::ChildProcess(std::vector<std::string> arguments, std::optional<rlim_t> fileSizeLimit) {
   int outPipe[2];
@@ -115,4 +115,4 @@ ChildRun runChild(std::vector<std::string> arguments, std::chrono::milliseconds 
   return ChildProcess(std::move(arguments)).wait(bound);
 }
 
-}  // namespace testsupport
+}  // namespace test_support

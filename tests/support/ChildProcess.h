@@ -2,7 +2,7 @@
 // A program run as a process of its own, as a user runs it from a shell: its
 // standard output and error collected as they come, its exit awaited.
 //
-//   testsupport::ChildProcess tool({KLIPO_TOOL, "--device", root, "save"});
+//   test_support::ChildProcess tool({KLIPO_TOOL, "--device", root, "save"});
 //   ASSERT_TRUE(tool.waitForError("waiting", 20s));   // an expected line, with a bound
 //   auto run = tool.wait();                            // run.status, run.out, run.err
 //
@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace test_support {
 
 struct ChildRun {
   int status = -1;  // the exit status; -1 when a signal ended it (see `signal`) or it never started
@@ -68,4 +68,4 @@ class ChildProcess {
 // Runs a program to its end.
 ChildRun runChild(std::vector<std::string> arguments, std::chrono::milliseconds bound = std::chrono::seconds(120));
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace testsupport {
+namespace test_support {
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -27,4 +27,4 @@ std::string paddedClip(std::string_view padding) {
 
 std::string paddedClip(std::size_t bytes) { return paddedClip(std::string(bytes, 'x')); }
 
-}  // namespace testsupport
+}  // namespace test_support

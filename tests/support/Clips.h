@@ -2,15 +2,15 @@
 // Clips for save and import tests: the sample clip that the project ships,
 // other real videos made from it, and a file's bytes.
 //
-//   server.serveBytes("/clip.mp4", testsupport::sampleClip());
-//   EXPECT_EQ(testsupport::readFile(env_.host(asset)), testsupport::paddedClip(4096));
+//   server.serveBytes("/clip.mp4", test_support::sampleClip());
+//   EXPECT_EQ(test_support::readFile(env_.host(asset)), test_support::paddedClip(4096));
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace test_support {
 
 [[nodiscard]] std::string readFile(const std::filesystem::path& path);
 [[nodiscard]] const std::string& sampleClip();
@@ -20,4 +20,4 @@ namespace testsupport {
 // ... holding `bytes` bytes.
 [[nodiscard]] std::string paddedClip(std::size_t bytes);
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool DeviceEnvironment::runUntil(const std::function<bool()>& done, std::chrono:
   return device::RunLoop::main().runUntil(done, bound);
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -7,7 +7,7 @@
 //
 //   class BannerTest : public ::testing::Test {
 //    protected:
-//     testsupport::DeviceEnvironment env_;   // before the members that need the device
+//     test_support::DeviceEnvironment env_;   // before the members that need the device
 //     objc::Strong<UIViewController> pane_ = objc::make<UIViewController>();
 //   };
 //
@@ -19,7 +19,7 @@
 //   }
 //
 //   // The run loop's own tests touch no device file:
-//   testsupport::DeviceEnvironment env_{testsupport::DeviceEnvironment::Root::None};
+//   test_support::DeviceEnvironment env_{test_support::DeviceEnvironment::Root::None};
 //
 // Ordering:
 //   1. Made, it sets a new empty folder as the device root (unless told to
@@ -50,7 +50,7 @@
 #include <functional>
 #include <string_view>
 
-namespace testsupport {
+namespace test_support {
 
 class DeviceEnvironment {
  public:
@@ -95,4 +95,4 @@ class DeviceEnvironment {
   std::size_t violationsAtStart_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -2,11 +2,11 @@
 // Rows of parameterised tests, named by what they try: the test's name and
 // its printed parameter are the row's name, the same in every build.
 //
-//   struct SpeedCase : testsupport::NamedCase {
+//   struct SpeedCase : test_support::NamedCase {
 //     double seconds;
 //   };
 //   INSTANTIATE_TEST_SUITE_P(Speeds, SpeedTest, ::testing::Values(SpeedCase{"Short", 0.1}),
-//                            testsupport::CaseName());
+//                            test_support::CaseName());
 //
 // GoogleTest finds PrintTo through the case's base class, so a case may sit
 // in an unnamed namespace.
@@ -17,7 +17,7 @@
 #include <ostream>
 #include <string>
 
-namespace testsupport {
+namespace test_support {
 
 struct NamedCase {
   const char* name;
@@ -37,4 +37,4 @@ struct CaseName {
   }
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::optional<std::vector<std::string>> neededLibraries(const std::filesystem::p
   return std::nullopt;
 }
 
-}  // namespace testsupport
+}  // namespace test_support

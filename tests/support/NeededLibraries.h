@@ -2,7 +2,7 @@
 // The libraries a shared library or executable requires: the NEEDED entries
 // of its ELF dynamic section, in order.
 //
-//   auto needed = testsupport::neededLibraries("build/prefs/TessalyPrefs");
+//   auto needed = test_support::neededLibraries("build/prefs/TessalyPrefs");
 //   // {"libklipo_preferences.so", ...}, or none with a message in `error`
 
 #include <filesystem>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace test_support {
 
 [[nodiscard]] std::optional<std::vector<std::string>> neededLibraries(const std::filesystem::path& file,
                                                                       std::string& error);
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/NSString.h"
 
-namespace testsupport {
+namespace test_support {
 
 objc::Strong<PSSpecifier> rowWhere(const PSListController& pane,
                                    const std::function<bool(const PSSpecifier&)>& match) {
@@ -22,4 +22,4 @@ objc::Strong<PSSpecifier> switchRow(const PSListController& pane, std::string_vi
   });
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -1,7 +1,7 @@
 #pragma once
 // The rows a settings pane shows, found as a user finds them on screen.
 //
-//   auto hide = testsupport::switchRow(*pane, "hide");   // the switch kept under "hide"
+//   auto hide = test_support::switchRow(*pane, "hide");   // the switch kept under "hide"
 //   pane->flipSwitch(hide.get());
 //
 // Thread safety: the main thread, as the pane.
@@ -12,7 +12,7 @@
 #include <functional>
 #include <string_view>
 
-namespace testsupport {
+namespace test_support {
 
 // The first row, section by section, that `match` accepts; none when no row does.
 [[nodiscard]] objc::Strong<PSSpecifier> rowWhere(const PSListController& pane,
@@ -20,4 +20,4 @@ namespace testsupport {
 // The switch whose preference key is `key`.
 [[nodiscard]] objc::Strong<PSSpecifier> switchRow(const PSListController& pane, std::string_view key);
 
-}  // namespace testsupport
+}  // namespace test_support

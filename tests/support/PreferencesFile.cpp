@@ -5,18 +5,18 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/PropertyList.h"
-#include "shared/Preferences.h"
+#include "shared/PreferenceNames.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
-std::filesystem::path preferencesFile() { return device::resolve(tessaly::kPreferencesPath); }
+std::filesystem::path preferencesFile() { return device::resolve(shared::kPreferencesPath); }
 
 void makePreferencesFolder() { std::filesystem::create_directories(preferencesFile().parent_path()); }
 
@@ -27,7 +27,7 @@ void setPreferences(std::initializer_list<std::pair<const char*, objc::Strong<NS
   for (const auto& [key, value] : values) prefs->setObjectForKey(value.get(), NSString::from(key).get());
   makePreferencesFolder();
   std::string error;
-  ASSERT_TRUE(foundation::writePropertyList(prefs.get(), tessaly::kPreferencesPath,
+  ASSERT_TRUE(foundation::writePropertyList(prefs.get(), shared::kPreferencesPath,
                                             foundation::PropertyListFormat::Binary, &error))
       << error;
 }
@@ -45,4 +45,4 @@ objc::Strong<NSObject> boolean(bool value) { return NSNumber::numberWithBool(val
 objc::Strong<NSObject> integer(long long value) { return NSNumber::numberWithLongLong(value); }
 objc::Strong<NSObject> text(const char* value) { return NSString::from(value); }
 
-}  // namespace testsupport
+}  // namespace test_support

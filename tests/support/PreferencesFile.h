@@ -2,8 +2,8 @@
 // The add-on's preferences file in the device root, laid out as a test needs
 // it before the hook library or the device tool reads it.
 //
-//   testsupport::setPreferences({{"enable", testsupport::boolean(true)}, {"hide", testsupport::text("YES")}});
-//   testsupport::writePreferencesFile("not a property list");
+//   test_support::setPreferences({{"enable", test_support::boolean(true)}, {"hide", test_support::text("YES")}});
+//   test_support::writePreferencesFile("not a property list");
 
 #include "platform/objc/Object.h"
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace testsupport {
+namespace test_support {
 
 // As the Settings application writes it (binary), holding exactly these values.
 void setPreferences(std::initializer_list<std::pair<const char*, objc::Strong<NSObject>>> values);
@@ -24,4 +24,4 @@ void removePreferencesFile();
 [[nodiscard]] objc::Strong<NSObject> integer(long long value);
 [[nodiscard]] objc::Strong<NSObject> text(const char* value);
 
-}  // namespace testsupport
+}  // namespace test_support

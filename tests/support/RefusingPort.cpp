@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::string RefusingPort::url(std::string_view path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + slash + std::string(path);
 }
 
-}  // namespace testsupport
+}  // namespace test_support

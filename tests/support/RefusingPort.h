@@ -2,13 +2,13 @@
 // A loopback port that is certain to refuse connections while this object
 // lives: a socket is bound to it and never listens, so no server can take it.
 //
-//   testsupport::RefusingPort refusing;
+//   test_support::RefusingPort refusing;
 //   download(refusing.url("/clip.mp4"));     // connection refused
 
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace test_support {
 
 class RefusingPort {
  public:
@@ -25,4 +25,4 @@ class RefusingPort {
   int port_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -14,7 +14,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/PropertyList.h"
-#include "shared/Preferences.h"
+#include "shared/PreferenceNames.h"
 #include "apps/loopback/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +34,11 @@ using namespace std::chrono_literals;
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::paddedClip;
-using testsupport::readFile;
-using testsupport::sampleClip;
-using testsupport::ChildProcess;
-using testsupport::ChildRun;
+using test_support::paddedClip;
+using test_support::readFile;
+using test_support::sampleClip;
+using test_support::ChildProcess;
+using test_support::ChildRun;
 
 std::size_t count(const std::string& text, const std::string& word) {
   std::size_t n = 0;
@@ -53,7 +53,7 @@ class ToolTest : public testing::Test {
     argv.insert(argv.end(), arguments);
     return argv;
   }
-  ChildRun run(std::initializer_list<std::string> arguments) const { return testsupport::runChild(command(arguments)); }
+  ChildRun run(std::initializer_list<std::string> arguments) const { return test_support::runChild(command(arguments)); }
 
   // The host path of the asset that a save's "saved:" line names.
   static fs::path savedAsset(const std::string& out) {
@@ -62,7 +62,7 @@ class ToolTest : public testing::Test {
     return match[1].str();
   }
   [[nodiscard]] bool preference(const char* key) const {
-    auto prefs = objc::cast<NSDictionary>(foundation::readPropertyList(tessaly::kPreferencesPath));
+    auto prefs = objc::cast<NSDictionary>(foundation::readPropertyList(shared::kPreferencesPath));
     auto value = prefs ? objc::cast<NSNumber>(prefs->objectForKey(NSString::from(key).get())) : nullptr;
     return value && value->boolValue();
   }
@@ -82,7 +82,7 @@ class ToolTest : public testing::Test {
     return {};
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   loopback::LoopbackHttpServer server_;
 };
 
@@ -110,7 +110,7 @@ TEST_F(ToolTest, NamesShowsWhatTheLabelsDisplay) {
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(count(shown.out, "label: u/someone\n"), 2u) << shown.out;
 
-  testsupport::setPreferences({{"hide", NSNumber::numberWithBool(true)}});
+  test_support::setPreferences({{"hide", NSNumber::numberWithBool(true)}});
   shown = run({"names", "u/someone"});
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(count(shown.out, "label: Hello World\n"), 2u) << shown.out;
@@ -145,7 +145,7 @@ TEST_F(ToolTest, InstallLaysTheDeliverablesOnceAndKeepsWhatIsThere) {
 TEST_F(ToolTest, ADeviceFolderThatCannotBeUsedIsAnError) {
   std::ofstream(env_.root() / "a-file") << "not a folder";
   for (std::string folder : {std::string(), (env_.root() / "a-file").string()}) {
-    auto refused = testsupport::runChild({KLIPO_TOOL, "--device", folder, "install"});
+    auto refused = test_support::runChild({KLIPO_TOOL, "--device", folder, "install"});
     EXPECT_EQ(refused.status, 1) << folder;
     EXPECT_EQ(refused.err.rfind("klipo: --device ", 0), 0u) << refused.err;
   }
@@ -155,20 +155,20 @@ TEST_F(ToolTest, ADeviceFolderThatCannotBeUsedIsAnError) {
 // the save leaves the file alone.
 TEST_F(ToolTest, SaveNeverOverridesTheUsersSwitch) {
   server_.serveBytes("/clip.mp4", sampleClip());
-  testsupport::setPreferences({{"enable", NSNumber::numberWithBool(false)}, {"hide", NSNumber::numberWithBool(true)}});
-  std::string before = readFile(env_.host(tessaly::kPreferencesPath));
+  test_support::setPreferences({{"enable", NSNumber::numberWithBool(false)}, {"hide", NSNumber::numberWithBool(true)}});
+  std::string before = readFile(env_.host(shared::kPreferencesPath));
   auto refused = run({"save", server_.url("/clip.mp4")});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("klipo settings --flip enable"), std::string::npos) << refused.err;
-  EXPECT_EQ(readFile(env_.host(tessaly::kPreferencesPath)), before);
+  EXPECT_EQ(readFile(env_.host(shared::kPreferencesPath)), before);
   EXPECT_EQ(server_.requestCount("/clip.mp4"), 0u);
 
-  testsupport::setPreferences({{"enable", NSString::from("YES")}});
-  before = readFile(env_.host(tessaly::kPreferencesPath));
+  test_support::setPreferences({{"enable", NSString::from("YES")}});
+  before = readFile(env_.host(shared::kPreferencesPath));
   auto saved = run({"save", server_.url("/clip.mp4")});
   EXPECT_EQ(saved.status, 0) << saved.err;
   EXPECT_EQ(saved.out.find("settings:"), std::string::npos) << saved.out;
-  EXPECT_EQ(readFile(env_.host(tessaly::kPreferencesPath)), before);
+  EXPECT_EQ(readFile(env_.host(shared::kPreferencesPath)), before);
 }
 
 // ── Several commands at once on one device root ───────────────────────────

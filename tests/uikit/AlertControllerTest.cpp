@@ -51,7 +51,7 @@ class UIAlertControllerTest : public ::testing::Test {
     UIAlertAction::objcClass();
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_F(UIAlertControllerTest, KeepsItsTitleMessageStyleAndActionsInOrder) {
@@ -70,7 +70,7 @@ TEST_F(UIAlertControllerTest, KeepsItsTitleMessageStyleAndActionsInOrder) {
   EXPECT_EQ(objc::send<long()>(actions->objectAtIndex(1), "style"_sel), UIAlertActionStyleDefault);
 }
 
-struct ShownCase : testsupport::NamedCase {
+struct ShownCase : test_support::NamedCase {
   const char* title;
   const char* message;
   long style;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"OK"}, "alert: OK | title: Saved | message: In your album."},
                       ShownCase{"NoActions", nullptr, "Wait", UIAlertControllerStyleActionSheet, {},
                                 "sheet: message: Wait"}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(UIAlertControllerTest, APickDismissesTheAlertBeforeTheHandlerRuns) {
   auto viewer = objc::make<UIViewController>();

@@ -97,7 +97,7 @@ TEST(UIAppearance, AProxyStoresTheColoursItIsGivenUnderTheirPropertyNames) {
 
 // The pane's colours, set as the pane sets them, seen by a view shown in
 // a controller of the given class.
-struct ContainerCase : testsupport::NamedCase {
+struct ContainerCase : test_support::NamedCase {
   objc::Strong<UIViewController> (*makeContainer)();  // none: the view is in no controller
   const char* switchTint;
   const char* labelColour;
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainerCase{"InASubclassOfThePane", &makeController<SubPaneController>, kGrey, kDarkGrey},
                       ContainerCase{"InAnotherController", &makeController<OtherController>, "none", "none"},
                       ContainerCase{"InNoController", nullptr, "none", "none"}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST(UIAppearance, ARuleForASuperclassReachesSubclassesAndTheMostSpecificViewClassWins) {
   auto pane = objc::make<PaneController>();

@@ -21,7 +21,7 @@ using namespace objc::literals;
 
 namespace {
 
-struct SystemCase : testsupport::NamedCase {
+struct SystemCase : test_support::NamedCase {
   const char* systemVersion;
   bool hasAlertController;
 };
@@ -32,7 +32,7 @@ class StartupTest : public ::testing::TestWithParam<SystemCase> {
     env_.setConditions([](device::Conditions& c) { c.systemVersion = GetParam().systemVersion; });
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_P(StartupTest, RegistersTheAlertClassesOnlyWhereTheSystemHasThem) {
@@ -45,7 +45,7 @@ TEST_P(StartupTest, RegistersTheAlertClassesOnlyWhereTheSystemHasThem) {
 INSTANTIATE_TEST_SUITE_P(Systems, StartupTest,
                          ::testing::Values(SystemCase{"iOS9", "9.2", true}, SystemCase{"iOS8", "8.0", true},
                                            SystemCase{"iOS7", "7.1", false}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 TEST(UIApplication, HasAFullScreenKeyWindowThatShowsItsRootController) {
   auto application = objc::send<objc::Strong<UIApplication>()>(UIApplication::objcClass(), "sharedApplication"_sel);
@@ -65,13 +65,13 @@ TEST(UIApplication, HasAFullScreenKeyWindowThatShowsItsRootController) {
   EXPECT_EQ(window->subviews().front(), next->view());
 }
 
-struct LabelClassCase : testsupport::NamedCase {
+struct LabelClassCase : test_support::NamedCase {
   bool tableViewLabelClass;
 };
 
 class LabelClassStartupTest : public ::testing::TestWithParam<LabelClassCase> {
  protected:
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_P(LabelClassStartupTest, RegistersThePrivateLabelClassOnlyWhereTheSystemHasItAndSwitchesAlways) {
@@ -85,10 +85,10 @@ TEST_P(LabelClassStartupTest, RegistersThePrivateLabelClassOnlyWhereTheSystemHas
 INSTANTIATE_TEST_SUITE_P(Systems, LabelClassStartupTest,
                          ::testing::Values(LabelClassCase{"WithLabelClass", true},
                                            LabelClassCase{"WithoutLabelClass", false}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 // A device with two Twitter clients installed, and the browser.
-struct OpenCase : testsupport::NamedCase {
+struct OpenCase : test_support::NamedCase {
   const char* url;  // none: no URL object
   bool opens;
 };
@@ -102,7 +102,7 @@ class OpenURLTest : public ::testing::TestWithParam<OpenCase> {
     });
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_P(OpenURLTest, HandsTheURLToTheApplicationThatDeclaresItsScheme) {
@@ -132,6 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"PlainWebPage", "http://example.com/", true},
                       OpenCase{"NoScheme", "Nimb0Fern", false},
                       OpenCase{"NoURL", nullptr, false}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 }  // namespace

@@ -79,14 +79,14 @@ Bytes cut(Bytes bytes, std::size_t keep) {
   return bytes;
 }
 
-struct ImageCase : testsupport::NamedCase {
+struct ImageCase : test_support::NamedCase {
   std::function<std::optional<Bytes>()> file;  // none: no file at the path
   std::optional<CGSize> size;                  // none: no image
 };
 
 class ImageFileTest : public ::testing::TestWithParam<ImageCase> {
  protected:
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_P(ImageFileTest, LoadsAWholePngAndNothingElse) {
@@ -122,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         ImageCase{"Empty", [] { return Bytes{}; }, std::nullopt},
         ImageCase{"MissingFile", [] { return std::optional<Bytes>(); }, std::nullopt}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST(UIImage, AFolderOrNoPathGivesNoImage) {
-  testsupport::DeviceEnvironment env;
+  test_support::DeviceEnvironment env;
   env.makeFolder("/Library/x.png");
   EXPECT_FALSE(UIImage::imageWithContentsOfFile(NSString::from("/Library/x.png").get()));
   EXPECT_FALSE(UIImage::imageWithContentsOfFile(nullptr));

@@ -61,7 +61,7 @@ class LongPressTest : public ::testing::Test {
 
   static void wait(double seconds) { device::RunLoop::main().fastForwardBy(seconds); }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
   objc::Strong<PressTarget> target_;
   objc::Strong<UIView> view_;
   objc::Strong<UILongPressGestureRecognizer> press_;
@@ -78,7 +78,7 @@ TEST_F(LongPressTest, StartsWithThePlatformDefaults) {
   EXPECT_FALSE(fresh->view());
 }
 
-struct HoldCase : testsupport::NamedCase {
+struct HoldCase : test_support::NamedCase {
   double held;
   States states;
 };
@@ -98,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
     Durations, HoldTest,
     ::testing::Values(HoldCase{"Short", 0.69, {}},
                       HoldCase{"Exact", 0.7, {UIGestureRecognizerStateBegan, UIGestureRecognizerStateEnded}}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
-struct MoveCase : testsupport::NamedCase {
+struct MoveCase : test_support::NamedCase {
   CGPoint to;
   States states;
 };
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     Distances, MoveTest,
     ::testing::Values(MoveCase{"WithinTenPoints", {106, 108}, {UIGestureRecognizerStateBegan, UIGestureRecognizerStateEnded}},
                       MoveCase{"BeyondTenPoints", {107, 108}, {}}),
-    testsupport::CaseName());
+    test_support::CaseName());
 
 TEST_F(LongPressTest, MovesAfterItBeganAreChangesWhateverTheDistance) {
   view_->touchDown({100, 100});

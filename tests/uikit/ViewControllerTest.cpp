@@ -71,7 +71,7 @@ class UIViewControllerTest : public ::testing::Test {
     ASSERT_TRUE(hooked);
   }
 
-  testsupport::DeviceEnvironment env_;
+  test_support::DeviceEnvironment env_;
 };
 
 TEST_F(UIViewControllerTest, TheViewLoadsOnFirstUseAndViewDidLoadRunsOnce) {
@@ -150,7 +150,7 @@ TEST_F(UIViewControllerTest, AnUnanimatedTransitionCompletesAtTheNextTurn) {
 }
 
 // Where a dismissal request goes, by the controller it is sent to.
-struct DismissCase : testsupport::NamedCase {
+struct DismissCase : test_support::NamedCase {
   int sentTo;  // 0: the root, 1: the controller it presents, 2: a controller outside
   bool dismisses;
 };
@@ -195,7 +195,7 @@ TEST_P(DismissTest, FollowsThePresentationLinks) {
 INSTANTIATE_TEST_SUITE_P(Receivers, DismissTest,
                          ::testing::Values(DismissCase{"ThePresenter", 0, true}, DismissCase{"ThePresented", 1, true},
                                            DismissCase{"AControllerOutside", 2, false}),
-                         testsupport::CaseName());
+                         test_support::CaseName());
 
 TEST_F(UIViewControllerTest, DismissingTakesDownEverythingAboveThePresenter) {
   auto root = objc::make<UIViewController>();

@@ -1,7 +1,7 @@
 #pragma once
 // How the hook library reads one of its preferences, at every decision point:
 //
-//   if (hook::readPreference(tessaly::kEnableKey)) { ... }
+//   if (hook::readPreference(shared::kEnableKey)) { ... }
 //
 // The whole preferences file is loaded again for each call; nothing is kept
 // between calls. Every decision point calls it on the main thread.

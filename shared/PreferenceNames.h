@@ -2,7 +2,7 @@
 // The preferences file that the settings bundle has the Settings application
 // write and that the hook library reads: its place, domain and keys.
 
-namespace tessaly {
+namespace shared {
 
 inline constexpr const char* kPreferencesPath = "/var/mobile/Library/Preferences/TessalyPrefs.plist";
 inline constexpr const char* kPreferencesDomain = "TessalyPrefs";
@@ -12,4 +12,4 @@ inline constexpr const char* kHideKey = "hide";            // replace user names
 inline constexpr const char* kRedirect1Key = "redirect1";  // stored only: nothing reads it
 inline constexpr const char* kRedirect2Key = "redirect2";  // stored only: nothing reads it
 
-}  // namespace tessaly
+}  // namespace shared

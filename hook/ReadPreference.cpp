@@ -1,16 +1,16 @@
-#include "hook/Preferences.h"
+#include "hook/ReadPreference.h"
 
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSString.h"
 #include "platform/objc/Send.h"
-#include "shared/Preferences.h"
+#include "shared/PreferenceNames.h"
 
 using namespace objc::literals;
 
 namespace hook {
 
 bool readPreference(const char* key) {
-  auto preferences = NSMutableDictionary::dictionaryWithContentsOfFile(NSString::from(tessaly::kPreferencesPath).get());
+  auto preferences = NSMutableDictionary::dictionaryWithContentsOfFile(NSString::from(shared::kPreferencesPath).get());
   objc::Strong<NSObject> value =
       preferences ? preferences->objectForKeyedSubscript(NSString::from(key).get()) : nullptr;
   if (!value || !value->respondsToSelector("boolValue"_sel)) return false;

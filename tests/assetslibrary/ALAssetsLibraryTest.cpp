@@ -128,6 +128,14 @@ std::vector<std::string> albumFolderEntries() {
   return names;
 }
 
+// An answer with no asset and an error of the photo library's domain.
+void expectRefusal(const Answer& answer, long code) {
+  EXPECT_FALSE(answer.assetURL);
+  ASSERT_TRUE(answer.error);
+  EXPECT_EQ(answer.error->domain()->utf8(), "ALAssetsLibraryErrorDomain");
+  EXPECT_EQ(answer.error->code(), code) << answer.error->localizedDescription()->utf8();
+}
+
 class AssetsLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(sampleClip().empty()) << "no sample clip at " << KLIPO_SAMPLE_CLIP; }
@@ -136,11 +144,7 @@ class AssetsLibraryTest : public ::testing::Test {
   void expectImportRefused(long code) {
     startImport(urlOf(kClipPath).get(), answers_.completion());
     ASSERT_TRUE(answers_.waitFor(1));
-    auto answer = answers_.all()[0];
-    EXPECT_FALSE(answer.assetURL);
-    ASSERT_TRUE(answer.error);
-    EXPECT_EQ(answer.error->domain()->utf8(), "ALAssetsLibraryErrorDomain");
-    EXPECT_EQ(answer.error->code(), code) << answer.error->localizedDescription()->utf8();
+    expectRefusal(answers_.all()[0], code);
   }
 
   Answers answers_;  // outlives the environment, which waits for the imports that answer to it
@@ -437,10 +441,7 @@ TEST_F(AssetsLibraryTest, AModuleThatCannotBeLoadedFailsTheImportAndTheNextImpor
   ASSERT_TRUE(answers_.waitFor(1));
 
   auto answer = answers_.all()[0];
-  EXPECT_FALSE(answer.assetURL);
-  ASSERT_TRUE(answer.error);
-  EXPECT_EQ(answer.error->domain()->utf8(), "ALAssetsLibraryErrorDomain");
-  EXPECT_EQ(answer.error->code(), -3300);
+  ASSERT_NO_FATAL_FAILURE(expectRefusal(answer, -3300));
   std::string description = answer.error->localizedDescription()->utf8();
   EXPECT_NE(description.find("the video probe cannot be loaded: " + missing + ": cannot open shared object file"),
             std::string::npos)

@@ -8,6 +8,7 @@
 // This process is the host: the deliverables are installed into a device root
 // of its own, with "hide" on in the preferences file, and the device's loader
 // loads the hook library at launch.
+#include "tests/support/ScratchDeviceRoot.h"
 #include "apps/host/HostApplication.h"
 #include "apps/installer/Installer.h"
 #include "platform/device/DeviceRoot.h"
@@ -37,9 +38,6 @@ constexpr const char* kPath = "/var/mobile/Library/Preferences/TessalyPrefs.plis
 
 struct HookedHost {
   HookedHost() {
-    char folder[] = "/tmp/klipo-bench-XXXXXX";
-    root = mkdtemp(folder);
-    device::setRoot(root);
     std::string error;
     if (!installer::install({}, error)) quit(error);
     auto prefs = objc::make<NSMutableDictionary>();
@@ -57,8 +55,7 @@ struct HookedHost {
     objc::send<void(NSString*)>(app->authorLabel(), "setText:"_sel, NSString::from("u/reader").get());
     if (app->authorLabel()->text()->utf8() != "Hello World") quit("the hook did not hide the user name");
   }
-  ~HookedHost() { std::filesystem::remove_all(root); }
-  std::string root;
+  test_support::ScratchDeviceRoot root{"klipo-bench"};
   host::HostApplication* app = nullptr;
 };
 

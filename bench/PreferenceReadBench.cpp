@@ -2,6 +2,7 @@
 // (load the whole file into a dictionary, look the key up, read it as a
 // boolean), next to the bare cost of opening, reading and parsing the same
 // file with libplist.
+#include "tests/support/ScratchDeviceRoot.h"
 #include "hook/ReadPreference.h"
 #include "platform/device/DeviceRoot.h"
 #include "platform/foundation/NSDictionary.h"
@@ -25,9 +26,6 @@ constexpr const char* kPath = "/var/mobile/Library/Preferences/TessalyPrefs.plis
 // with the four switches.
 struct PreferencesFile {
   PreferencesFile() {
-    char folder[] = "/tmp/klipo-bench-XXXXXX";
-    root = mkdtemp(folder);
-    device::setRoot(root);
     std::filesystem::create_directories(device::resolve("/var/mobile/Library/Preferences"));
     auto prefs = objc::make<NSMutableDictionary>();
     for (const char* key : {"enable", "hide", "redirect1", "redirect2"}) {
@@ -40,8 +38,7 @@ struct PreferencesFile {
     }
     hostPath = device::resolve(kPath).string();
   }
-  ~PreferencesFile() { std::filesystem::remove_all(root); }
-  std::string root;
+  test_support::ScratchDeviceRoot root{"klipo-bench"};
   std::string hostPath;
 };
 

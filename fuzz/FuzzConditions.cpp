@@ -1,6 +1,6 @@
 // The device's conditions file on arbitrary bytes: the input is the whole
 // content of /device.plist, read as every command reads it at start-up.
-#include "fuzz/ScratchRoot.h"
+#include "tests/support/ScratchDeviceRoot.h"
 #include "platform/device/Conditions.h"
 
 #include <cstddef>
@@ -19,7 +19,7 @@ void fail(const char* rule) {
 }
 
 std::filesystem::path prepareConditionsFile() {
-  static fuzz::ScratchRoot root;
+  static test_support::ScratchDeviceRoot root("klipo-fuzz");
   return device::resolve(device::kConditionsPath);
 }
 

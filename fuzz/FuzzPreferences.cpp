@@ -1,6 +1,6 @@
 // The hook library's reading rule on an arbitrary preferences file: the input
 // is the file's whole content, read for both keys the hook library reads.
-#include "fuzz/ScratchRoot.h"
+#include "tests/support/ScratchDeviceRoot.h"
 #include "hook/ReadPreference.h"
 #include "shared/PreferenceNames.h"
 
@@ -13,7 +13,7 @@
 namespace {
 
 std::filesystem::path preparePreferencesFile() {
-  static fuzz::ScratchRoot root;
+  static test_support::ScratchDeviceRoot root("klipo-fuzz");
   auto file = device::resolve(shared::kPreferencesPath);
   std::filesystem::create_directories(file.parent_path());
   return file;

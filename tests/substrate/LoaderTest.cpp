@@ -6,6 +6,9 @@
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <plist/plist.h>
@@ -77,14 +80,9 @@ const std::string kModeAny = "<key>Mode</key><string>Any</string>";
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string folder = (fs::temp_directory_path() / "klipo-loader-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    root_ = folder;
-    device::setRoot(root_);
     device::setProcess({"com.tessaly.client", "Tessaly", "/var/mobile/Containers/Data/Application/LOADER"});
     Host::objcClass();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static fs::path libraries() { return device::resolve(substrate::kDynamicLibrariesPath); }
 
@@ -101,23 +99,19 @@ class LoaderTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  [[nodiscard]] Names plugins() const { return recorder_.texts("plugin"); }
-  [[nodiscard]] Names logLines() const { return recorder_.texts("log"); }
+  [[nodiscard]] Names plugins() const { return env_.events().texts("plugin"); }
+  [[nodiscard]] Names logLines() const { return env_.events().texts("log"); }
 
  private:
-  fs::path root_;
-  device::EventRecorder recorder_;
+  test_support::DeviceEnvironment env_;
 };
 
 enum class Outcome { Loaded, Skipped, Failed };
 
-struct FilterCase {
-  const char* name;
+struct FilterCase : test_support::NamedCase {
   std::optional<std::string> plist;  // none: no property list at all
   Outcome outcome;
 };
-
-void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
 
 class LoaderFilter : public LoaderTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -180,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    xml(filter(kBundleMismatch + kExecutableMatch + "<key>Mode\0x</key><string>Any</string>"s)),
                    Outcome::Failed},
         FilterCase{"BundleMatchesWithByteOrderMark", "\xEF\xBB\xBF" + xml(filter(kBundleMatch)), Outcome::Loaded}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test_support::CaseName());
 
 // Opening a FIFO for reading would wait for a writer forever.
 TEST_F(LoaderTest, AFilterThatIsNotAFileIsReportedAtOnce) {

@@ -4,6 +4,9 @@
 #include "platform/objc/ClassBuilder.h"
 #include "platform/objc/Send.h"
 
+#include "tests/support/DeviceEnvironment.h"
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 #include <objc/message.h>
 
@@ -277,33 +280,34 @@ TEST(MSHookMessageEx, HookBeforeTheFirstMessageReachesNoOtherClass) {
   EXPECT_EQ(NoArguments::sent(square.objcId()), 1004);
 }
 
-TEST(MSHookMessageEx, UnansweredSelectorWarnsAndChangesNothing) {
-  device::EventRecorder recorder;
+// The warnings go to the system log, which the environment records.
+class HookWarning : public ::testing::Test {
+ protected:
+  test_support::DeviceEnvironment env_{test_support::DeviceEnvironment::Root::None};
+};
+
+TEST_F(HookWarning, UnansweredSelectorWarnsAndChangesNothing) {
   IMP slot = NoArguments::hookImp<1>();  // stands for a value the caller had
   MSHookMessageEx(Shape::objcClass(), "vanish"_sel, NoArguments::hookImp<0>(), &slot);
-  EXPECT_EQ(recorder.texts("log"),
+  EXPECT_EQ(env_.events().texts("log"),
             (std::vector<std::string>{"MS:Warning: message not found [SubstrateTestShape vanish]"}));
   EXPECT_EQ(slot, NoArguments::hookImp<1>());
   EXPECT_EQ(class_getInstanceMethod(Shape::objcClass(), "vanish"_sel), nullptr);
 }
 
-struct NullCase {
-  const char* name;
+struct NullCase : test_support::NamedCase {
   bool hasClass, hasSelector, hasReplacement;
 };
 
-void PrintTo(const NullCase& c, std::ostream* out) { *out << c.name; }
-
-class NullArgument : public ::testing::TestWithParam<NullCase> {};
+class NullArgument : public HookWarning, public ::testing::WithParamInterface<NullCase> {};
 
 TEST_P(NullArgument, WarnsOnceAndChangesNothing) {
   const NullCase& c = GetParam();
   auto shape = objc::make<Shape>(3);
-  device::EventRecorder recorder;
   IMP slot = nullptr;
   MSHookMessageEx(c.hasClass ? Shape::objcClass() : Nil, c.hasSelector ? SEL("sides"_sel) : nullptr,
                   c.hasReplacement ? NoArguments::hookImp<0>() : nullptr, &slot);
-  auto lines = recorder.texts("log");
+  auto lines = env_.events().texts("log");
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0].rfind("MS:Warning: ", 0), 0U) << lines[0];
   EXPECT_EQ(slot, nullptr);

@@ -23,29 +23,16 @@ using namespace std::chrono_literals;
 constexpr auto kRestBound = 30s;
 constexpr int kRestRounds = 10;
 
-std::filesystem::path freshFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "klipo-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    std::perror("DeviceEnvironment: mkdtemp");
-    std::abort();
-  }
-  return pattern;
-}
-
 }  // namespace
 
 DeviceEnvironment::DeviceEnvironment(Root root) : violationsAtStart_(device::mainThreadViolations()) {
-  if (root == Root::None) return;
-  root_ = freshFolder();
-  device::setRoot(root_);
+  if (root == Root::Fresh) root_.emplace("klipo-test");
 }
 
 DeviceEnvironment::~DeviceEnvironment() {
   comeToRest();
   EXPECT_EQ(device::mainThreadViolations(), violationsAtStart_)
       << "a main-thread check failed during the test (standard error names the method)";
-  std::error_code ec;
-  if (!root_.empty()) std::filesystem::remove_all(root_, ec);
 }
 
 void DeviceEnvironment::comeToRest() {

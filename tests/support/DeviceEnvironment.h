@@ -43,11 +43,13 @@
 #include "platform/device/Clock.h"
 #include "platform/device/Conditions.h"
 #include "platform/device/Events.h"
+#include "tests/support/ScratchDeviceRoot.h"
 
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace test_support {
@@ -68,7 +70,7 @@ class DeviceEnvironment {
 
   // The device root's host folder (empty with Root::None), where a device
   // path lies in it, and a folder made there (with its parents).
-  [[nodiscard]] const std::filesystem::path& root() const { return root_; }
+  [[nodiscard]] std::filesystem::path root() const { return root_ ? root_->folder() : std::filesystem::path(); }
   [[nodiscard]] std::filesystem::path host(std::string_view devicePath) const;
   std::filesystem::path makeFolder(std::string_view devicePath) const;
   // Changes the device's conditions file and has the device read it again:
@@ -89,7 +91,7 @@ class DeviceEnvironment {
  private:
   void comeToRest();
 
-  std::filesystem::path root_;
+  std::optional<ScratchDeviceRoot> root_;
   device::ManualClock clock_;
   device::EventRecorder events_;
   std::size_t violationsAtStart_;

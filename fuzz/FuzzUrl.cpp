@@ -1,6 +1,6 @@
 // NSURL on arbitrary text: URLWithString: and its accessors, and
 // fileURLWithPath: on the same text taken as a device path.
-#include "fuzz/ScratchRoot.h"
+#include "tests/support/ScratchDeviceRoot.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 
@@ -100,7 +100,7 @@ void checkFileURLWithPath(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static fuzz::ScratchRoot root;
+  static test_support::ScratchDeviceRoot root("klipo-fuzz");
   std::string_view text(reinterpret_cast<const char*>(data), size);
   checkURLWithString(text);
   checkFileURLWithPath(text);

@@ -32,7 +32,7 @@ std::string methodName(std::string_view functionName) {
   return std::string(name);
 }
 
-void checkMainThread(std::source_location where) {
+void checkMainThread(CallSite where) {
   if (isMainThread()) return;
   violations.fetch_add(1);
   std::string what = methodName(where.function_name());

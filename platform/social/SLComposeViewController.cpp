@@ -44,7 +44,7 @@ objc::Strong<NSString> SLComposeViewController::serviceType() const {
   return serviceType_;
 }
 
-bool SLComposeViewController::takesChanges(std::source_location where) const {
+bool SLComposeViewController::takesChanges(device::CallSite where) const {
   device::checkMainThread(where);
   return !shown_;
 }

@@ -46,11 +46,11 @@
 
 #include "platform/uikit/UIViewController.h"
 
+#include "platform/device/MainThread.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/objc/Block.h"
 
-#include <source_location>
 #include <vector>
 
 enum SLComposeViewControllerResult : long {
@@ -88,7 +88,7 @@ class SLComposeViewController : public UIViewController {
  private:
   bool answer(long result);
   // Checked as a use by the caller.
-  bool takesChanges(std::source_location where = std::source_location::current()) const;
+  bool takesChanges(device::CallSite where = device::CallSite::current()) const;
 
   objc::Strong<NSString> serviceType_;
   objc::Strong<NSString> initialText_;

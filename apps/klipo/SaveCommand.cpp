@@ -33,20 +33,23 @@ namespace {
 // off, it stays off and the save does not start.
 bool saveActionOn() {
   if (hook::readPreference(shared::kEnableKey)) return true;
-  if (preferences::storedValue(shared::kPreferencesDomain, shared::kEnableKey)) {
-    std::fprintf(stderr,
-                 "klipo: the save action is switched off on this device; switch it on with "
-                 "\"klipo settings --flip enable\"\n");
-    return false;
-  }
   std::string error;
-  if (!preferences::storeValue(shared::kPreferencesDomain, shared::kEnableKey,
-                               NSNumber::numberWithBool(true).get(), &error)) {
+  auto stored = preferences::storeValueUnlessSet(shared::kPreferencesDomain, shared::kEnableKey,
+                                                 NSNumber::numberWithBool(true).get(), &error);
+  if (!stored) {
     std::fprintf(stderr, "klipo: cannot switch the save action on: %s\n", error.c_str());
     return false;
   }
-  device::emit("settings", "enable on");
-  return true;
+  if (*stored) {
+    device::emit("settings", "enable on");
+    return true;
+  }
+  // Set already: by the user, or on just now by another command.
+  if (hook::readPreference(shared::kEnableKey)) return true;
+  std::fprintf(stderr,
+               "klipo: the save action is switched off on this device; switch it on with "
+               "\"klipo settings --flip enable\"\n");
+  return false;
 }
 
 // Runs the main loop until no animation is under way.

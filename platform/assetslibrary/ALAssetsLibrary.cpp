@@ -71,12 +71,20 @@ std::string errorDescription(const ImportError& error) {
 std::variant<std::string, ImportError> importClip(const Source& source) {
   if (const auto* error = std::get_if<ImportError>(&source)) return *error;
   int fd = std::get<device::UniqueFd>(source).get();
-  // The copy is made first: a process's first import loads the video probe
-  // meanwhile, on the worker that making the library object started.
+  // Once the probe is loaded, a clip is checked before it is copied. The
+  // first import of a process copies first, while the worker that making the
+  // library object started loads the probe, and checks the copy it will name.
+  bool checked = assetslibrary::videoProbeLoaded();
+  if (checked) {
+    if (auto failure = assetslibrary::probeWithModule(fd)) return *failure;
+  }
   auto staged = assetslibrary::stageAsset(fd);
   if (auto* failure = std::get_if<ImportError>(&staged)) return *failure;
-  if (auto failure = assetslibrary::probeWithModule(fd)) return *failure;
-  return assetslibrary::addToAlbum(std::move(std::get<device::StagedFile>(staged)));
+  auto& copy = std::get<device::StagedFile>(staged);
+  if (!checked) {
+    if (auto failure = assetslibrary::probeWithModule(copy.fd())) return *failure;
+  }
+  return assetslibrary::addToAlbum(std::move(copy));
 }
 
 }  // namespace

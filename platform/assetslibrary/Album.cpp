@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// copy_file_range was measured barely faster on ext4, and would bypass the
-// album's write function.
 constexpr int kFirstFolder = 100;
 constexpr int kLastFolder = 999;
 constexpr int kLastNumber = 9999;
@@ -111,6 +109,8 @@ Place nextPlace(const fs::path& dcim) {
   return place;
 }
 
+// In pieces through the album's write function. copy_file_range was
+// measured barely faster on ext4, and would bypass that function.
 std::optional<ImportError> copy(int from, int to) {
   std::vector<std::uint8_t> chunk(device::kWritePiece);
   off_t offset = 0;
@@ -143,11 +143,11 @@ std::variant<device::StagedFile, ImportError> stageAsset(int sourceFd) {
   if (!copyFile) return writeFailure(error, "making a file in the album");
   if (auto failure = copy(sourceFd, copyFile.fd())) return *failure;
   if (::fchmod(copyFile.fd(), 0644) != 0) return writeFailure(errno, "setting the asset's mode");
-  if (::fsync(copyFile.fd()) != 0) return writeFailure(errno, "flushing the asset");
   return copyFile;
 }
 
 std::variant<std::string, ImportError> addToAlbum(device::StagedFile staged) {
+  if (::fsync(staged.fd()) != 0) return writeFailure(errno, "flushing the asset");
   fs::path dcim = device::resolve(kDcimFolder);
   for (Place place = nextPlace(dcim); place.folder <= kLastFolder; place.advance()) {
     fs::path folder = dcim / folderName(place.folder);

@@ -40,8 +40,9 @@ inline constexpr std::string_view kAlbumFolder = "/var/mobile/Media/DCIM/100APPL
 // could not be read).
 [[nodiscard]] std::variant<std::string, ImportError> addToAlbum(int sourceFd);
 
-// The same in two steps, so that an import can check the clip while its copy
-// is made: a whole, flushed copy that has no name yet, then its name.
+// The same in two steps, so that an import can check the copy before it is
+// named: a whole copy that has no name yet, open for reading; then flushed
+// and named.
 [[nodiscard]] std::variant<device::StagedFile, ImportError> stageAsset(int sourceFd);
 [[nodiscard]] std::variant<std::string, ImportError> addToAlbum(device::StagedFile staged);
 

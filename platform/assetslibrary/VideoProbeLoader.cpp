@@ -11,6 +11,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -38,7 +39,10 @@ Loaded load(const std::string& path) {
   void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!module) return {nullptr, dlerror()};
   const auto* table = static_cast<const VideoProbeModule*>(dlsym(module, kVideoProbeModuleSymbol));
-  if (!table || !table->probe) return {nullptr, path + ": no video probe in the module"};
+  if (!table || !table->probe) {
+    dlclose(module);
+    return {nullptr, path + ": no video probe in the module"};
+  }
   return {table->probe, {}};
 }
 
@@ -53,6 +57,8 @@ class Loader {
     std::lock_guard lock(mutex_);
     startUnlessUnderway();
   }
+
+  bool ready() const { return probe_.load(std::memory_order_acquire) != nullptr; }
 
   std::variant<ProbeFunction, ImportError> probe() {
     if (ProbeFunction loaded = probe_.load(std::memory_order_acquire)) return loaded;
@@ -89,8 +95,12 @@ class Loader {
       return;
     }
     std::string path = path_.empty() ? defaultModulePath() : path_;
-    loading_ = std::async(std::launch::async | std::launch::deferred, [path = std::move(path)] { return load(path); })
-                   .share();
+    auto task = [path = std::move(path)] { return load(path); };
+    try {
+      loading_ = std::async(std::launch::async | std::launch::deferred, task).share();
+    } catch (const std::system_error&) {
+      loading_ = std::async(std::launch::deferred, task).share();  // no thread to be had: load at the probe
+    }
   }
 
   std::mutex mutex_;
@@ -108,6 +118,8 @@ Loader& loader() {
 }  // namespace
 
 void preloadVideoProbe() { loader().preload(); }
+
+bool videoProbeLoaded() { return loader().ready(); }
 
 std::optional<ImportError> probeWithModule(int fd) {
   auto probe = loader().probe();

@@ -1,6 +1,6 @@
 #pragma once
 // Loads the video probe's module (VideoProbeModule.h) once for the process:
-// started on a worker thread when an ALAssetsLibrary is made, and waited for
+// started on a thread of its own when an ALAssetsLibrary is made, and waited for
 // (or made, when nothing started it) by the first import that probes a clip,
 // on that import's thread. Loading the photo library never loads it.
 //
@@ -22,6 +22,9 @@ namespace assetslibrary {
 
 // Starts loading the module on a worker unless it is loaded or loading.
 void preloadVideoProbe();
+
+// Whether the module is loaded, so that a probe runs at once.
+[[nodiscard]] bool videoProbeLoaded();
 
 // probeVideo (VideoProbe.h) through the module, loading it first if needed.
 [[nodiscard]] std::optional<ImportError> probeWithModule(int fd);

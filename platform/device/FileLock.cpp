@@ -23,8 +23,9 @@ FileLock FileLock::acquire(std::string_view devicePath, std::string& error, cons
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) return fail(ec.message());
   // Never blocks in open, whatever stands at the path; only a regular file
-  // is taken as the lock.
-  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
+  // is taken as the lock. Read-only is enough for flock, and opens a lock
+  // file that another user made and left unwritable.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd) return fail(std::strerror(errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return fail(std::strerror(errno));

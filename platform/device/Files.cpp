@@ -91,14 +91,17 @@ FileRead readRegularFile(const fs::path& hostPath, std::size_t limit) {
       read.error = errno;
       return read;
     }
-    if (got == 0) break;  // it shrank while being read
+    if (got == 0) {  // it shrank while being read: what was read is not the file
+      read.error = EIO;
+      return read;
+    }
     read.bytes.grow(static_cast<std::size_t>(got));
   }
   return read;
 }
 
 StagedFile StagedFile::create(const fs::path& folder, int& error) {
-  UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
   if (fd) return StagedFile(folder, std::move(fd), {});
   // EISDIR or EOPNOTSUPP: this file system makes no unnamed files.
   if (errno != EISDIR && errno != EOPNOTSUPP) {
@@ -108,7 +111,7 @@ StagedFile StagedFile::create(const fs::path& folder, int& error) {
   removeLeftovers(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path name = hiddenName(folder);
-    UniqueFd named(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd named(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (named) return StagedFile(folder, std::move(named), std::move(name));
     if (errno != EEXIST) break;
   }
@@ -166,6 +169,7 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes, WriteFunction write) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (written == 0) return EIO;  // no progress, and none to come
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
   return 0;

@@ -44,14 +44,14 @@ struct FileRead {
 
 // The whole content of a regular file of at most `limit` bytes, as large as
 // it was when opened (atomic writers replace files whole rather than growing
-// them).
+// them); EIO when it shrank while being read.
 [[nodiscard]] FileRead readRegularFile(const std::filesystem::path& hostPath, std::size_t limit);
 
 // A new file in a folder that has no name until it is linked in.
 class StagedFile {
  public:
-  // Stages a file in `folder`, mode 0666 less the umask; on failure the
-  // returned file is empty and `error` holds errno.
+  // Stages a file in `folder`, open for reading and writing, mode 0666 less
+  // the umask; on failure the returned file is empty and `error` holds errno.
   [[nodiscard]] static StagedFile create(const std::filesystem::path& folder, int& error);
 
   StagedFile() = default;

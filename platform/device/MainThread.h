@@ -6,7 +6,8 @@
 // ("UIView::setHidden"), and counted, so tests can assert there were none.
 //
 //   void UIView::setHidden(bool hidden) {
-//     device::checkMainThread();   // names UIView::setHidden by itself
+//     device::checkMainThread();   // names UIView::setHidden by itself (setHidden where
+//                                  // the compiler gives no std::source_location)
 //     ...
 
 #include <cstddef>

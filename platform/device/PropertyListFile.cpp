@@ -115,6 +115,7 @@ PropertyListFile readPropertyListFile(const std::filesystem::path& hostPath) {
   FileRead read = readRegularFile(hostPath, kMaxPropertyListFileSize);
   if (read.error) {
     file.absent = read.error == ENOENT;
+    if (!file.absent) file.readError = read.error;
     file.error = read.error == EINVAL ? "not a regular file"
                  : read.error == EFBIG ? "larger than a property list may be"
                                        : std::strerror(read.error);

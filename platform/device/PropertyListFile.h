@@ -38,6 +38,7 @@ using PlistNode = std::unique_ptr<void, PlistFree>;
 struct PropertyListFile {
   PlistNode root;       // none when the file is absent or cannot be read as a property list
   bool absent = false;  // nothing stands at the path
+  int readError = 0;    // errno when what stands there could not be read (EINVAL: not a regular file, EFBIG: too large)
   std::string error;    // why there is no root, when something stands there
 };
 

@@ -15,7 +15,7 @@ constexpr std::size_t kTrailerSize = 32;
 
 constexpr const char* kNulKey = "a dictionary key holds a NUL character";
 constexpr const char* kTooDeep = "arrays and dictionaries nest too deep";
-constexpr const char* kTooMany = "too many arrays and dictionaries";
+constexpr const char* kTooMany = "too many objects";
 constexpr const char* kTooLarge = "shared objects expand to too many nodes";
 constexpr const char* kCycle = "an array or dictionary holds itself";
 
@@ -65,6 +65,9 @@ class BinaryList {
 
   const char* hazard() const {
     if (root_ >= objects_) return nullptr;
+    // More objects than the budget lets a list expand to: no real list has
+    // them, and walking them would take memory by the table's size.
+    if (objects_ > kMaxExpandedNodes) return kTooMany;
     enum class State : std::uint8_t { Unseen, Open, Done };
     std::vector<State> states(objects_, State::Unseen);
     std::vector<Expansion> expansions(objects_);
@@ -187,24 +190,59 @@ class BinaryList {
   std::uint64_t table_ = 0;
 };
 
-std::size_t occurrences(std::string_view text, std::string_view word) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + word.size())) {
-    ++count;
+// One pass over the XML: how deep its arrays and dictionaries nest (a
+// self-closing one counts too), and whether a NUL stands inside a tag or a
+// <key> element. Comments, processing instructions and character data are
+// passed over whole.
+const char* xmlHazard(std::string_view xml) {
+  std::size_t depth = 0;
+  bool inKey = false;
+  auto skipTo = [&](std::size_t from, std::string_view end) {
+    std::size_t at = xml.find(end, from);
+    return at == std::string_view::npos ? xml.size() : at + end.size();
+  };
+  for (std::size_t at = 0; at < xml.size();) {
+    char c = xml[at];
+    if (c == '\0') {
+      if (inKey) return kNulKey;
+      ++at;
+      continue;
+    }
+    if (c != '<') {
+      ++at;
+      continue;
+    }
+    std::string_view rest = xml.substr(at);
+    if (rest.starts_with("<!--")) {
+      at = skipTo(at + 4, "-->");
+      continue;
+    }
+    if (rest.starts_with("<![CDATA[")) {
+      std::size_t end = skipTo(at + 9, "]]>");
+      if (inKey && xml.substr(at, end - at).find('\0') != std::string_view::npos) return kNulKey;
+      at = end;
+      continue;
+    }
+    std::size_t close = xml.find('>', at);
+    std::string_view tag = xml.substr(at, close == std::string_view::npos ? std::string_view::npos : close - at + 1);
+    if (tag.find('\0') != std::string_view::npos) return kNulKey;  // a NUL inside a tag
+    bool closing = tag.starts_with("</");
+    bool selfClosing = tag.ends_with("/>");
+    std::string_view name = tag.substr(closing ? 2 : 1);
+    if (name.starts_with("array") || name.starts_with("dict")) {
+      if (closing) {
+        if (depth > 0) --depth;
+      } else if (++depth > kMaxPropertyListDepth) {
+        return kTooDeep;
+      } else if (selfClosing) {
+        --depth;
+      }
+    } else if (name.starts_with("key")) {
+      inKey = !closing && !selfClosing;
+    }
+    at = close == std::string_view::npos ? xml.size() : close + 1;
   }
-  return count;
-}
-
-// A NUL that stands inside a <key> element, or inside a tag.
-bool xmlKeyHoldsNul(std::string_view xml) {
-  for (std::size_t nul = xml.find('\0'); nul != std::string_view::npos; nul = xml.find('\0', nul + 1)) {
-    std::size_t tag = xml.rfind('<', nul);
-    if (tag == std::string_view::npos) continue;
-    std::size_t tagEnd = xml.find('>', tag);
-    if (tagEnd == std::string_view::npos || tagEnd > nul) return true;  // inside the tag itself
-    if (xml.substr(tag).starts_with("<key")) return true;
-  }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -213,10 +251,7 @@ const char* libplistHazard(std::span<const std::uint8_t> bytes) {
   bool binary = bytes.size() >= kHeaderSize && std::memcmp(bytes.data(), "bplist00", kHeaderSize) == 0;
   if (binary) return bytes.size() < kHeaderSize + kTrailerSize ? nullptr : BinaryList(bytes).hazard();
 
-  std::string_view xml(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (xmlKeyHoldsNul(xml)) return kNulKey;
-  if (occurrences(xml, "<array") + occurrences(xml, "<dict") > kMaxXmlContainers) return kTooMany;
-  return nullptr;
+  return xmlHazard({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 }  // namespace device

@@ -28,14 +28,12 @@
 
 namespace device {
 
-// Arrays and dictionaries inside one another, the root counting as one.
+// Arrays and dictionaries inside one another, the root counting as one, in
+// either encoding.
 inline constexpr std::size_t kMaxPropertyListDepth = 512;
-// Arrays and dictionaries in an XML list, wherever they are: a generous
-// bound on its depth that keeps plist_free's recursion far from the stack's
-// end without parsing the XML.
-inline constexpr std::size_t kMaxXmlContainers = 65536;
 // What a binary list may expand to once every reference is copied: nodes,
-// and bytes of text and data.
+// and bytes of text and data. A list with more objects than that is refused
+// as it stands.
 inline constexpr std::uint64_t kMaxExpandedNodes = std::uint64_t{1} << 18;
 inline constexpr std::uint64_t kMaxExpandedBytes = std::uint64_t{64} << 20;
 

@@ -97,7 +97,8 @@ objc::Strong<NSObject> objectOf(plist_t node, std::size_t depth) {
       uint64_t length = 0;
       const char* bytes = plist_get_data_ptr(node, &length);
       const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
-      return objc::make<NSData>(bytes ? std::span<const std::uint8_t>(begin, length) : std::span<const std::uint8_t>());
+      auto data = objc::make<NSData>(bytes ? std::span<const std::uint8_t>(begin, length) : std::span<const std::uint8_t>());
+      return data->length() == length ? data : nullptr;  // memory ran out for the copy
     }
     case PLIST_DATE: {
       int32_t seconds = 0;
@@ -170,8 +171,9 @@ Node nodeOf(NSObject* object, std::string& error) {
 
 }  // namespace
 
-objc::Strong<NSObject> readPropertyList(std::string_view devicePath) {
+objc::Strong<NSObject> readPropertyList(std::string_view devicePath, int* readError) {
   auto file = device::readPropertyListFile(device::resolve(devicePath));
+  if (readError) *readError = file.readError;
   return file.root ? objectOf(file.root.get(), 0) : nullptr;
 }
 

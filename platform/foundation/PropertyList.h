@@ -27,7 +27,9 @@ enum class PropertyListFormat { Xml, Binary };
 // that libplist cannot be given safely (a key holding a NUL character,
 // nesting deeper than 512 arrays and dictionaries, shared objects that expand
 // past a budget: see platform/device/PropertyListScan.h).
-[[nodiscard]] objc::Strong<NSObject> readPropertyList(std::string_view devicePath);
+// `readError`, when given, receives the errno of a file that stands at the
+// path but could not be read (0 when it was read, or is absent).
+[[nodiscard]] objc::Strong<NSObject> readPropertyList(std::string_view devicePath, int* readError = nullptr);
 
 // Writes `root` and everything in it atomically (see Files.h). False, with a
 // message in `error` (which may be null), when an object has no property-list

@@ -5,6 +5,6 @@
 //     are still alive when the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libobjc.so\nleak:libcrypto.so\n"; }
 
-// The list of suppressions used would otherwise close every process's
+// The list of suppressions used would otherwise end every process's
 // standard error, which the device tool's callers read.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

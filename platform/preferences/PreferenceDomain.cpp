@@ -7,6 +7,8 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/PropertyList.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,10 +37,21 @@ objc::Strong<NSObject> storedValue(std::string_view domain, std::string_view key
   return values ? values->objectForKey(NSString::from(key).get()) : nullptr;
 }
 
-bool storeValue(std::string_view domain, std::string_view key, NSObject* value, std::string* error) {
+namespace {
+
+enum class Outcome { Stored, AlreadySet, Failed };
+
+// A failed read that says nothing of what the file holds: storing over it
+// would lose the domain's other keys.
+bool passing(int readError) {
+  return readError == ENOMEM || readError == EMFILE || readError == ENFILE || readError == EIO ||
+         readError == EACCES || readError == EPERM || readError == EINTR || readError == EAGAIN;
+}
+
+Outcome store(std::string_view domain, std::string_view key, NSObject* value, bool unlessSet, std::string* error) {
   auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
-    return false;
+    return Outcome::Failed;
   };
   if (!isDomainName(domain)) return fail("\"" + std::string(domain) + "\" is not a preferences domain");
   if (!value) return fail("no value to store under " + std::string(key));
@@ -52,17 +65,38 @@ bool storeValue(std::string_view domain, std::string_view key, NSObject* value, 
   std::string lockError;
   auto lock = device::FileLock::acquire(path + ".lock", lockError);
   if (!lock) return fail(lockError);
-  auto values = objc::make<NSMutableDictionary>();
-  bool replacing = false;
-  if (auto old = readDomain(path)) {
-    values = objc::make<NSMutableDictionary>(old->entries());
-  } else {
-    replacing = std::filesystem::exists(std::filesystem::symlink_status(device::resolve(path), ec));
+  int readError = 0;
+  auto old = objc::cast<NSDictionary>(foundation::readPropertyList(path, &readError));
+  if (passing(readError)) return fail("cannot read " + path + ": " + std::strerror(readError));
+  auto name = NSString::from(key);
+  if (unlessSet && old && old->objectForKey(name.get())) return Outcome::AlreadySet;
+  auto values = old ? objc::make<NSMutableDictionary>(old->entries()) : objc::make<NSMutableDictionary>();
+  bool replacing = !old && std::filesystem::exists(std::filesystem::symlink_status(device::resolve(path), ec));
+  values->setObjectForKey(value, name.get());
+  if (!foundation::writePropertyList(values.get(), path, foundation::PropertyListFormat::Binary, error)) {
+    return Outcome::Failed;
   }
-  values->setObjectForKey(value, NSString::from(key).get());
-  if (!foundation::writePropertyList(values.get(), path, foundation::PropertyListFormat::Binary, error)) return false;
   if (replacing) device::logLine(path + " held no preferences dictionary; it was replaced by a new one");
-  return true;
+  return Outcome::Stored;
+}
+
+}  // namespace
+
+bool storeValue(std::string_view domain, std::string_view key, NSObject* value, std::string* error) {
+  return store(domain, key, value, false, error) == Outcome::Stored;
+}
+
+std::optional<bool> storeValueUnlessSet(std::string_view domain, std::string_view key, NSObject* value,
+                                        std::string* error) {
+  switch (store(domain, key, value, true, error)) {
+    case Outcome::Stored:
+      return true;
+    case Outcome::AlreadySet:
+      return false;
+    case Outcome::Failed:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace preferences

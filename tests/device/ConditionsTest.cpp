@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                          for (int i = 0; i < 70000; ++i) deep += "<array>";
                          writeTo(f, xml("<key>Deep</key>" + deep));
                        },
-                       "too many arrays and dictionaries"},
+                       "nest too deep"},
         // 781 bytes that libplist copied its way to billions of nodes.
         ConditionsCase{"SharedObjectsPastTheBudget",
                        [](const auto& f) {

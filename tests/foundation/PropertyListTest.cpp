@@ -291,14 +291,18 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::filesystem::path& f) {
                         writeTo(f, handMadeBinary({"\xD1\x01\x02"s, "\x54hide"s, "\xA1\x02"s}));
                       }},
-        // A bound on the XML's depth without parsing it: libplist's
-        // plist_free overflowed the stack on some 200,000 levels.
-        MalformedCase{"xmlTooManyContainers",
+        // libplist's plist_free recursed once per level and overflowed the
+        // stack (at some 30,000 levels on a 512 KiB stack); a NUL in a tag
+        // or a key is found in the same pass over the XML.
+        MalformedCase{"xmlNestedTooDeepUnclosed",
                       [](const std::filesystem::path& f) {
-                        std::string dicts;
-                        for (int i = 0; i < 65536; ++i) dicts += "<dict/>";
-                        writeTo(f, "<plist version=\"1.0\"><dict><key>hide</key><array>" + dicts +
-                                       "</array></dict></plist>");
+                        std::string arrays;
+                        for (int i = 0; i < 70000; ++i) arrays += "<array>";
+                        writeTo(f, "<plist version=\"1.0\"><dict><key>hide</key>" + arrays);
+                      }},
+        MalformedCase{"xmlKeyHoldingNulInCharacterData",
+                      [](const std::filesystem::path& f) {
+                        writeTo(f, "<plist version=\"1.0\"><dict><key><![CDATA[hide\0x]]></key><true/></dict></plist>"s);
                       }}),
     test_support::CaseName());
 
@@ -348,6 +352,14 @@ INSTANTIATE_TEST_SUITE_P(
                      [] {
                        return "<plist version=\"1.0\"><dict><key>hide</key><true/>"
                               "<key>other</key><string>a\0b</string></dict></plist>"s;
+                     }},
+        // Many containers side by side nest no deeper than two.
+        ReadableCase{"xmlManyEmptyContainers",
+                     [] {
+                       std::string dicts;
+                       for (int i = 0; i < 65536; ++i) dicts += "<dict/>";
+                       return "<plist version=\"1.0\"><dict><key>hide</key><true/><key>many</key><array>" + dicts +
+                              "</array></dict></plist>";
                      }}),
     test_support::CaseName());
 

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -112,6 +114,31 @@ TEST_F(PreferenceValuesTest, StoringOneKeyKeepsEveryOtherKey) {
   EXPECT_EQ(stored(values, "note"), "kept");
   EXPECT_EQ(stored(values, "count"), "3");
   EXPECT_EQ(fileBytes().substr(0, 8), "bplist00");
+}
+
+// A file that could not be read for a passing reason (here: no descriptor
+// left for it) fails the store; replacing it would lose its other keys.
+TEST_F(PreferenceValuesTest, AFileThatCouldNotBeReadIsNotReplaced) {
+  writeDomain({{"hide", NSNumber::numberWithBool(true)}, {"note", NSString::from("kept")}},
+              foundation::PropertyListFormat::Binary);
+  std::string before = fileBytes();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The store's lock takes the lowest free descriptor; the file's read
+    // needs one more, past the limit.
+    int lowest = ::open("/dev/null", O_RDONLY);
+    ::close(lowest);
+    rlimit limit{static_cast<rlim_t>(lowest) + 1, static_cast<rlim_t>(lowest) + 1};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    std::string error;
+    bool stored = preferences::storeValue("TestPrefs", "enable", NSNumber::numberWithBool(true).get(), &error);
+    ::_exit(!stored && error.find("cannot read") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the store went ahead without the old file";
+  EXPECT_EQ(fileBytes(), before);
 }
 
 TEST_F(PreferenceValuesTest, TheValueIsStoredAsItsBooleanReading) {

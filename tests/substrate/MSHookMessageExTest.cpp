@@ -351,6 +351,7 @@ TEST(MSHookMessageEx, SendsFromThreadsWhileHooksAreInstalledRunTheOldOrTheNew) {
   auto square = objc::make<Square>();
   std::atomic<int> installed{0};  // hooks known to be installed
   std::atomic<int> sending{0};
+  std::atomic<int> sawFirstHook{0};  // threads that sent a while with only the first hook installed
   std::atomic<int> wrong{0};
   std::atomic<int> stale{0};
   const std::set<int> shapeAnswers{3, 1003};
@@ -359,6 +360,7 @@ TEST(MSHookMessageEx, SendsFromThreadsWhileHooksAreInstalledRunTheOldOrTheNew) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       bool counted = false;
+      int withFirstHook = 0;
       for (int after = 0, sends = 0; after < kSendsAfter; ++sends) {
         const int known = installed.load(std::memory_order_acquire);
         const int shapeSides = objc::send<int()>(shape, "sides"_sel);
@@ -368,6 +370,7 @@ TEST(MSHookMessageEx, SendsFromThreadsWhileHooksAreInstalledRunTheOldOrTheNew) {
           stale.fetch_add(1);
         }
         if (known == 2) ++after;
+        if (known == 1 && ++withFirstHook == 1000) sawFirstHook.fetch_add(1);
         if (!counted && sends == 1000) {
           counted = true;
           sending.fetch_add(1);
@@ -378,7 +381,7 @@ TEST(MSHookMessageEx, SendsFromThreadsWhileHooksAreInstalledRunTheOldOrTheNew) {
   while (sending.load() < kThreads) std::this_thread::yield();
   MSHookMessageEx(Shape::objcClass(), "sides"_sel, NoArguments::hookImp<0>(), &NoArguments::slots[0]);
   installed.store(1, std::memory_order_release);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (sawFirstHook.load() < kThreads) std::this_thread::yield();
   MSHookMessageEx(Square::objcClass(), "sides"_sel, NoArguments::hookImp<1>(), &NoArguments::slots[1]);
   installed.store(2, std::memory_order_release);
   for (auto& thread : threads) thread.join();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,9 @@ ChildProcess::ChildProcess(std::vector<std::string> arguments, std::optional<rli
   argv.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ == 0) {
-    // Only async-signal-safe calls until exec.
+    // Only async-signal-safe calls until exec. A test killed by its timeout
+    // takes its children with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::dup2(outPipe[1], STDOUT_FILENO);
     ::dup2(errPipe[1], STDERR_FILENO);
     if (fileSizeLimit) {
@@ -96,7 +99,8 @@ ChildRun ChildProcess::wait(std::chrono::milliseconds bound) {
   if (!started()) return run;
   {
     std::unique_lock lock(mutex_);
-    if (!changed_.wait_for(lock, bound, [&] { return out_.ended && err_.ended; })) ::kill(pid_, SIGKILL);
+    bool ended = changed_.wait_for(lock, bound, [&] { return out_.ended && err_.ended; });
+    if (!ended && !waitStatus_) ::kill(pid_, SIGKILL);  // not yet reaped: the pid is still the child's
   }
   for (Stream* stream : {&out_, &err_}) {
     if (stream->reader.joinable()) stream->reader.join();

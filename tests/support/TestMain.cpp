@@ -15,6 +15,7 @@
 // selection of one test, run here as GoogleTest's own main would.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,18 +39,14 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 // this process's.
 int runSelf(const std::vector<std::string>& arguments, std::string* output) {
   int pipeFds[2] = {-1, -1};
-  if (output && ::pipe(pipeFds) != 0) return -1;
+  if (output && ::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   std::fflush(nullptr);
   pid_t child = ::fork();
   if (child == 0) {
-    if (output) {
-      ::dup2(pipeFds[1], STDOUT_FILENO);
-      ::close(pipeFds[0]);
-      ::close(pipeFds[1]);
-    }
+    if (output) ::dup2(pipeFds[1], STDOUT_FILENO);  // the pipe's own descriptors close at exec
     ::execv("/proc/self/exe", argv.data());
     ::_exit(127);
   }
@@ -57,7 +54,11 @@ int runSelf(const std::vector<std::string>& arguments, std::string* output) {
     ::close(pipeFds[1]);
     char buffer[4096];
     for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-      if (n > 0) output->append(buffer, static_cast<std::size_t>(n));
+      if (n > 0) {
+        output->append(buffer, static_cast<std::size_t>(n));
+      } else if (errno != EINTR) {
+        break;
+      }
     }
     ::close(pipeFds[0]);
   }
@@ -108,9 +109,14 @@ bool mayRunSeveral(int argc, char** argv) {
 
 // Runs each of `names` in a child of its own; the exit status for them all.
 int runEachAlone(const std::vector<std::string>& names, int argc, char** argv) {
-  std::vector<std::string> passOn;  // the arguments, less any filter
+  std::vector<std::string> passOn;  // the arguments, less any filter and report file
   for (int i = 1; i < argc; ++i) {
-    if (!startsWith(argv[i], "--gtest_filter=")) passOn.emplace_back(argv[i]);
+    if (startsWith(argv[i], "--gtest_output")) {
+      std::fprintf(stderr, "%s: no report file is written when each test runs in a process of its own; "
+                           "name one test with --gtest_filter for one\n", argv[0]);
+    } else if (!startsWith(argv[i], "--gtest_filter=")) {
+      passOn.emplace_back(argv[i]);
+    }
   }
   ::setenv(kChildVariable, "1", 1);
   std::vector<std::string> failed;
@@ -125,7 +131,7 @@ int runEachAlone(const std::vector<std::string>& names, int argc, char** argv) {
       failed.push_back(name);
     }
   }
-  std::printf("\n[==========] %zu tests, each in a process of its own: %zu passed, %zu failed\n", names.size(),
+  std::printf("\n[==========] %zu tests, each in a process of its own: %zu passed or skipped, %zu failed\n", names.size(),
               names.size() - failed.size(), failed.size());
   for (const auto& name : failed) std::printf("[  FAILED  ] %s\n", name.c_str());
   return failed.empty() ? 0 : 1;

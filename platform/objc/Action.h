@@ -9,6 +9,7 @@
 // A target that does not answer the action, or whose method takes anything
 // else, stops the process with a message that says so, as on the device.
 
+#include "platform/objc/Imp.h"
 #include "platform/objc/Object.h"
 #include "platform/objc/Send.h"
 
@@ -20,11 +21,13 @@ template <class Sender>
 void sendAction(NSObject* target, SEL action, Sender* sender) {
   Method method = class_getInstanceMethod(target->objcClassOfInstance(), action);
   if (!method) fatal("-[%s %s]: unrecognized selector sent as an action", target->className(), sel_getName(action));
+  // The types are checked here, so the method found is called as it is.
   const char* types = method_getTypeEncoding(method);
+  IMP imp = method_getImplementation(method);
   if (sameTypes(types, "v@:")) {
-    send<void()>(target, action);
+    fromImp<void (*)(id, SEL)>(imp)(target->self(), action);
   } else if (sameTypes(types, "v@:@")) {
-    send<void(Sender*)>(target, action, sender);
+    fromImp<void (*)(id, SEL, id)>(imp)(target->self(), action, sender ? sender->self() : nil);
   } else {
     fatal("-[%s %s]: an action takes its sender or nothing, but the method has types \"%s\"", target->className(),
           sel_getName(action), types);

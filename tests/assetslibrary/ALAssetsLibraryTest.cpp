@@ -12,13 +12,11 @@
 #include "platform/objc/Send.h"
 #include "tests/support/Clips.h"
 #include "tests/support/DeviceEnvironment.h"
+#include "tests/support/FileSizeKill.h"
 #include "tests/support/NamedCase.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -231,19 +229,10 @@ TEST_F(AssetsLibraryTest, AFullAlbumFailsTheWrite) {
 TEST_F(AssetsLibraryTest, AnImportKilledMidCopyLeavesNothingBehind) {
   writeDeviceFile(std::string(assetslibrary::kAlbumFolder) + "/IMG_0001.MP4", sampleClip());
   writeDeviceFile(kClipPath, paddedClip(1 << 20));
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    rlimit limit{256 * 1024, 256 * 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_TRUE(test_support::killedByFileSizeLimit(256 * 1024, [] {
     int fd = ::open(device::resolve(kClipPath).c_str(), O_RDONLY | O_CLOEXEC);
     (void)assetslibrary::addToAlbum(fd);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the import was not killed mid-copy";
+  })) << "the import was not killed mid-copy";
   std::set<std::string> left;
   for (const auto& entry : fs::recursive_directory_iterator(device::resolve(assetslibrary::kDcimFolder))) {
     left.insert(entry.path().lexically_relative(device::resolve(assetslibrary::kDcimFolder)).string());

@@ -1,10 +1,9 @@
 #include "platform/foundation/Files.h"
 
 #include "tests/support/DeviceEnvironment.h"
+#include "tests/support/FileSizeKill.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,19 +109,10 @@ TEST_F(FilesTest, ReadsRegularFilesOnlyAndAnswersAtOnceForAnythingElse) {
 // and nothing else.
 TEST_F(FilesTest, AWriterKilledMidWriteLeavesOnlyTheWholeOldFile) {
   put(path_, "old clip");
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    rlimit limit{64 * 1024, 64 * 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_TRUE(test_support::killedByFileSizeLimit(64 * 1024, [&] {
     std::vector<std::uint8_t> clip(1 << 20, 0x42);
     foundation::writeFileAtomically(path_, clip, nullptr);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not killed mid-write";
+  })) << "the writer was not killed mid-write";
   EXPECT_EQ(contents(path_), "old clip");
   EXPECT_EQ(entriesIn("/var/mobile/Documents"), 1u);
 }
